@@ -26,8 +26,44 @@ endif()
 function(aokiri_add_test_suite target)
   set(properties TIMEOUT 120 ${ARGN})
   if(NOT WIN32)
-    list(APPEND properties ENVIRONMENT "AOKIRI_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/${target}-windows")
+    # The headless backend: a screen in memory and a virtual clock.
+    list(APPEND properties ENVIRONMENT "AOKIRI_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/${target}-windows"
+         ENVIRONMENT_MODIFICATION "AOKIRI_VIDEO=set:headless")
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        PROPERTIES ${properties})
+endfunction()
+
+# aokiri_import_slots(TARGET ROUTINE...): on Linux, gives the test program
+# TARGET an import table of its own for the layer's routines that tests
+# record (tests/linux/import_table.cpp). Each call from the program's own
+# objects to a ROUTINE is wrapped (--wrap) into a jump through a writable
+# slot. The layer is linked in as one relocatable object, so that calls
+# between its own routines are resolved inside it and never wrapped, as a
+# system library's internal calls never pass through a program's imports.
+function(aokiri_import_slots target)
+  set(slots_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_import_slots.S)
+  set(slots "    .section .data.rel,\"aw\"\n    .balign 8\n")
+  set(jumps "    .text\n")
+  set(table "    .section .data.rel.ro,\"aw\"\n    .balign 8\n    .globl aokiri_import_slots\naokiri_import_slots:\n")
+  set(names "    .section .rodata\n")
+  foreach(routine IN LISTS ARGN)
+    string(APPEND slots "slot_${routine}:\n    .quad __real_${routine}\n")
+    string(APPEND jumps "    .globl __wrap_${routine}\n    .type __wrap_${routine}, @function\n__wrap_${routine}:\n    jmp *slot_${routine}(%rip)\n")
+    string(APPEND table "    .quad name_${routine}, slot_${routine}\n")
+    string(APPEND names "name_${routine}:\n    .asciz \"${routine}\"\n")
+    target_link_options(${target} PRIVATE "-Wl,--wrap=${routine}")
+  endforeach()
+  string(APPEND table "    .quad 0, 0\n")
+  file(WRITE ${slots_file}.new "${slots}${jumps}${table}${names}    .section .note.GNU-stack,\"\",@progbits\n")
+  configure_file(${slots_file}.new ${slots_file} COPYONLY)
+  target_sources(${target} PRIVATE ${slots_file})
+
+  set(layer_object ${CMAKE_CURRENT_BINARY_DIR}/${target}_winsys.o)
+  add_custom_command(OUTPUT ${layer_object}
+    COMMAND ${CMAKE_LINKER} -r -o ${layer_object} --whole-archive $<TARGET_FILE:aokiri_winsys>
+    DEPENDS aokiri_winsys $<TARGET_FILE:aokiri_winsys>
+    COMMENT "Linking the window-system layer as one object for ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${layer_object})
 endfunction()

@@ -4,17 +4,19 @@
 // test program's import table), the cursor and lastCursor.
 #include "close_rules.h"
 #include "password_lock.h"
-#include "win/saver_test_window.h"
+#include "support/saver_test_window.h"
 #include "saver_window.h"
 #include "startup.h"
-#include "win/system_calls.h"
+#include "support/system_calls.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
+#ifdef _WIN32
 #include <imm.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -71,7 +73,7 @@ void InstallChecker(int answer)
 }
 
 // The result column: a number, or whatever DefWindowProcA gave.
-constexpr LRESULT DEF = LONG_MIN;
+constexpr LRESULT DEF = INT32_MIN;
 // A stand-in for the registered "QueryCancelAutoPlay" message in the rows.
 constexpr UINT AUTOPLAY = 0xFFFFFFFF;
 
@@ -364,8 +366,8 @@ TEST_F(SaverWindowTest, TravelIsComparedUnsigned)
         POINT reference;
         int closes;
     } cases[] = {
-        {{LONG_MIN, HOME.y}, 1},    // |dx| = 2^31
-        {{LONG_MIN + HOME.x, LONG_MIN + HOME.y}, 0},  // 2^31 + 2^31 wraps to 0
+        {{INT32_MIN, HOME.y}, 1},    // |dx| = 2^31
+        {{INT32_MIN + HOME.x, INT32_MIN + HOME.y}, 0},  // 2^31 + 2^31 wraps to 0
     };
     HWND window = SaverWindowIn(State::Watching);
     for (const Case& c : cases) {
@@ -595,12 +597,15 @@ TEST_F(SaverWindowTest, PreviewHelpWithoutALiveParentIsDropped)
 // Creation and destruction: lastCursor, the cursor, the input context and
 // the quit message.
 
+#ifdef _WIN32
+// The input method library is the platform's: only Windows has one.
 HIMC ContextOf(HWND window)
 {
     HIMC context = ImmGetContext(window);
     if (context) ImmReleaseContext(window, context);
     return context;
 }
+#endif
 
 TEST_F(SaverWindowTest, CreationTakesTheCursorAndHidesItFullScreen)
 {
@@ -615,6 +620,7 @@ TEST_F(SaverWindowTest, CreationTakesTheCursorAndHidesItFullScreen)
     }
 }
 
+#ifdef _WIN32
 TEST_F(SaverWindowTest, InputContextDetachedAtCreationAndGivenBackBeforeQuit)
 {
     SystemCallRecorder recorder({"GetModuleHandleA", "GetProcAddress", "PostQuitMessage"});
@@ -632,6 +638,7 @@ TEST_F(SaverWindowTest, InputContextDetachedAtCreationAndGivenBackBeforeQuit)
     EXPECT_TRUE(TakeQuit(&code));
     EXPECT_EQ(code, 0u);
 }
+#endif
 
 TEST_F(SaverWindowTest, WithoutTheInputMethodLibraryNothingIsDetachedOrGivenBack)
 {
@@ -641,7 +648,9 @@ TEST_F(SaverWindowTest, WithoutTheInputMethodLibraryNothingIsDetachedOrGivenBack
     EXPECT_EQ(imeModule, nullptr);
     EXPECT_EQ(imeAssociate, nullptr);
     EXPECT_EQ(savedImeContext, nullptr);
+#ifdef _WIN32
     EXPECT_NE(ContextOf(window), nullptr) << "the window keeps its context";
+#endif
     EXPECT_EQ(recorder.Texts("GetProcAddress"), std::vector<std::string>{});
 
     recorder.Clear();

@@ -90,9 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"emptyLine", "", SINGLE_BYTE, "", MODE_SETTINGS, nullptr, 0},
         CommandCase{"nameEndsAtControlByte", "aokiri\x05.scr /s", SINGLE_BYTE, ".scr /s", MODE_NONE, nullptr, 0},
         CommandCase{"highBytesInName", "\xE6\xBB\x9D.scr /s", SINGLE_BYTE, "/s", MODE_FULL_SCREEN, nullptr, 0},
+        CommandCase{"nameBeginsWith21", "!aokiri.scr /s", SINGLE_BYTE, "/s", MODE_FULL_SCREEN, nullptr, 0},
+        CommandCase{"nameHolds21", "aok!ri.scr /s", SINGLE_BYTE, "/s", MODE_FULL_SCREEN, nullptr, 0},
         // Blanks between the name and the switch.
         CommandCase{"tabsAfterName", "aokiri.scr\t\t/s", SINGLE_BYTE, "/s", MODE_FULL_SCREEN, nullptr, 0},
         CommandCase{"controlBytesAfterName", "aokiri.scr \x01\x1F\x7F/s", SINGLE_BYTE, "\x7F/s", MODE_NONE, nullptr, 0},
+        CommandCase{"byte21AfterName", "aokiri.scr !s", SINGLE_BYTE, "!s", MODE_NONE, nullptr, 0},
         CommandCase{"tabBetweenSlashAndLetter", "aokiri.scr /\ts", SINGLE_BYTE, "/\ts", MODE_NONE, nullptr, 0},
         CommandCase{"blanksOnly", "aokiri.scr   \t ", SINGLE_BYTE, "", MODE_SETTINGS, nullptr, 0},
         // Full screen.
@@ -114,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"cColonZero", "aokiri.scr /c:0", SINGLE_BYTE, "/c:0", MODE_SETTINGS_OWNED, "0", 0},
         CommandCase{"cColonNothing", "aokiri.scr /c:", SINGLE_BYTE, "/c:", MODE_SETTINGS_OWNED, "", 0},
         CommandCase{"cColonSpaceNumber", "aokiri.scr /c: 567", SINGLE_BYTE, "/c: 567", MODE_SETTINGS_OWNED, " 567", 0},
+        CommandCase{"cSpaceColonNumber", "aokiri.scr /c :567", SINGLE_BYTE, "/c :567", MODE_SETTINGS_OWNED, nullptr, 0},
         // Preview.
         CommandCase{"pSpaceNumber", "aokiri.scr /p 567", SINGLE_BYTE, "/p 567", MODE_PREVIEW, "567", 567},
         CommandCase{"lSpaceNumber", "aokiri.scr /l 567", SINGLE_BYTE, "/l 567", MODE_PREVIEW, "567", 567},
@@ -126,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"pTabBeforeNumber", "aokiri.scr /p \t89", SINGLE_BYTE, "/p \t89", MODE_PREVIEW, "\t89", 0},
         CommandCase{"pSignedNumber", "aokiri.scr /p -89", SINGLE_BYTE, "/p -89", MODE_PREVIEW, "-89", 0},
         CommandCase{"pDigitsThenLetters", "aokiri.scr /p 12ab", SINGLE_BYTE, "/p 12ab", MODE_PREVIEW, "12ab", 12},
+        CommandCase{"pDigitsThenSlash", "aokiri.scr /p 12/3", SINGLE_BYTE, "/p 12/3", MODE_PREVIEW, "12/3", 12},
+        CommandCase{"pDigitsThenColon", "aokiri.scr /p 12:3", SINGLE_BYTE, "/p 12:3", MODE_PREVIEW, "12:3", 12},
         CommandCase{"largestNumber", "aokiri.scr /p 4294967295", SINGLE_BYTE, "/p 4294967295", MODE_PREVIEW, "4294967295", 4294967295u},
         CommandCase{"twoTo32Wraps", "aokiri.scr /p 4294967296", SINGLE_BYTE, "/p 4294967296", MODE_PREVIEW, "4294967296", 0},
         CommandCase{"twoTo32PlusOneWraps", "aokiri.scr /p 4294967297", SINGLE_BYTE, "/p 4294967297", MODE_PREVIEW, "4294967297", 1},
@@ -138,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"digit", "aokiri.scr /1", SINGLE_BYTE, "/1", MODE_NONE, nullptr, 0},
         CommandCase{"question", "aokiri.scr /?", SINGLE_BYTE, "/?", MODE_NONE, nullptr, 0},
         CommandCase{"colonFirst", "aokiri.scr :s", SINGLE_BYTE, ":s", MODE_NONE, nullptr, 0},
+        CommandCase{"backslashFirst", "aokiri.scr \\s", SINGLE_BYTE, "\\s", MODE_NONE, nullptr, 0},
         CommandCase{"byte80", "aokiri.scr \x80s", SINGLE_BYTE, "\x80s", MODE_NONE, nullptr, 0},
         CommandCase{"byteFFAfterSlash", "aokiri.scr /\xFFs", SINGLE_BYTE, "/\xFFs", MODE_NONE, nullptr, 0},
         CommandCase{"fullWidthS", "aokiri.scr \x82\x93", SHIFT_JIS, "\x82\x93", MODE_NONE, nullptr, 0},

@@ -1,7 +1,7 @@
 // The fault guard, for real: the helper program faults inside it.
 
 #include "fault_guard.h"
-#include "win/helper_process.h"
+#include "support/helper_process.h"
 
 #include <gtest/gtest.h>
 

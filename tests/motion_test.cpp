@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -123,15 +125,103 @@ TEST(Bounce, StaysWithinOneStepOfTheSpans)
     }
 }
 
-TEST(EdgeWalk, ClockwiseTurnsThreeCornersWithinATick)
+struct WalkCase {
+    const char* name;
+    WindowRect rect;
+    int16_t mode;
+    int16_t speed;
+    std::vector<std::pair<int, Position>> at;  // (tick, position after it)
+};
+
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
+
+class Walk : public testing::TestWithParam<WalkCase> {};
+
+TEST_P(Walk, StandsAtTheGivenTicks)
 {
-    std::vector<Position> p = Replay(kScreen1024, MOVE_EDGE_CLOCKWISE, 4, 334);
-    std::pair<int, Position> expected[] = {
-        {135, {540, 0}},   {136, {544, 4}}, {166, {544, 124}}, {167, {540, 128}},
-        {301, {4, 128}},   {302, {0, 124}}, {333, {0, 0}},     {334, {4, 0}},
-    };
-    for (auto [tick, position] : expected) EXPECT_EQ(p[tick - 1], position) << "tick " << tick;
+    const WalkCase& c = GetParam();
+    std::vector<Position> p = Replay(c.rect, c.mode, c.speed, c.at.back().first);
+    for (auto [tick, position] : c.at) EXPECT_EQ(p[tick - 1], position) << "tick " << tick;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeWalk, Walk,
+    testing::Values(
+        // Three corners are turned within a tick; (0, 0) is held for one.
+        WalkCase{"clockwise1024", kScreen1024, MOVE_EDGE_CLOCKWISE, 4,
+                 {{135, {540, 0}}, {136, {544, 4}}, {166, {544, 124}}, {167, {540, 128}},
+                  {301, {4, 128}}, {302, {0, 124}}, {333, {0, 0}}, {334, {4, 0}}}},
+        // The top edge of the walk is the window's top, not 0: the right side
+        // turns left at y = 40, and the left side goes down from there.
+        WalkCase{"counterClockwiseUnderATopOf40", {0, 40, 1024, 768}, MOVE_EDGE_COUNTERCLOCKWISE, 4,
+                 {{32, {4, 128}}, {167, {544, 124}}, {187, {544, 44}}, {188, {540, 40}},
+                  {323, {0, 40}}, {324, {0, 44}}}},
+        // Both spans 0: the first move leaves the one edge position and the
+        // reflection then flips the step in every tick.
+        WalkCase{"clockwiseInAWindowOfTheFramesSize", {0, 0, 480, 640}, MOVE_EDGE_CLOCKWISE, 4,
+                 {{1, {4, 0}}, {2, {4, 0}}, {50, {4, 0}}}},
+        WalkCase{"counterClockwiseInAWindowOfTheFramesSize", {0, 0, 480, 640}, MOVE_EDGE_COUNTERCLOCKWISE, 4,
+                 {{1, {0, 4}}, {2, {0, 4}}, {50, {0, 4}}}}),
+    [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+
+// One move from a given state: each walk test at the ends of its ranges,
+// the centre of odd and negative sizes, and the pin of unknown modes.
+struct MoveCase {
+    const char* name;
+    WindowRect rect;
+    int16_t mode;
+    Position from;
+    Position to;
+};
+
+void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
+
+class OneMove : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(OneMove, GoesWhereTheModesTestsSay)
+{
+    const MoveCase& c = GetParam();
+    MotionState state{c.from.x, c.from.y, 4, 4, 0};
+    MoveImage(state, c.rect, c.mode);
+    EXPECT_EQ(At(state), c.to);
+    EXPECT_EQ(state.xStep, 4);
+    EXPECT_EQ(state.yStep, 4);
+}
+
+const WindowRect kTop40{0, 40, 1024, 768};
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, OneMove,
+    testing::Values(
+        // Centre: half of right and bottom, truncated toward zero.
+        MoveCase{"centreOfAnOddSize", {0, 0, 1025, 769}, MOVE_CENTER, {9, 9}, {272, 64}},
+        MoveCase{"centreOfOnePixelLessThanTheFrame", {0, 0, 479, 639}, MOVE_CENTER, {9, 9}, {-1, -1}},
+        MoveCase{"centreOfANegativeRightAndBottom", {-1025, -769, -1, -1}, MOVE_CENTER, {9, 9}, {-240, -320}},
+        // Clockwise on 1024 x 768 (spans 544 and 128).
+        MoveCase{"cwRightEdgeNotAboveTheTop", kScreen1024, MOVE_EDGE_CLOCKWISE, {544, -4}, {544, -4}},
+        MoveCase{"cwBottomRightCornerTurnsLeft", kScreen1024, MOVE_EDGE_CLOCKWISE, {544, 128}, {540, 128}},
+        MoveCase{"cwBottomLeftCornerStepsOffTheEdge", kScreen1024, MOVE_EDGE_CLOCKWISE, {0, 128}, {-4, 128}},
+        MoveCase{"cwBottomLeftOfTheLeftEdge", kScreen1024, MOVE_EDGE_CLOCKWISE, {-4, 128}, {-4, 128}},
+        MoveCase{"cwBottomRightOfTheRightEdge", kScreen1024, MOVE_EDGE_CLOCKWISE, {548, 128}, {548, 128}},
+        MoveCase{"cwLeftEdgeBelowTheBottom", kScreen1024, MOVE_EDGE_CLOCKWISE, {0, 132}, {0, 132}},
+        MoveCase{"cwLeftOfTheLeftEdge", kScreen1024, MOVE_EDGE_CLOCKWISE, {-4, 64}, {-4, 64}},
+        MoveCase{"cwRightEdgeAtZeroIsTheLeftEdge", {0, 0, 480, 768}, MOVE_EDGE_CLOCKWISE, {0, 4}, {0, 0}},
+        MoveCase{"cwOriginOffATopOf40", kTop40, MOVE_EDGE_CLOCKWISE, {0, 0}, {0, 0}},
+        MoveCase{"cwTopEdgeAtATopOf40", kTop40, MOVE_EDGE_CLOCKWISE, {0, 40}, {4, 40}},
+        // Counter-clockwise on 1024 x 768.
+        MoveCase{"ccwBottomLeftCornerGoesOnDown", kScreen1024, MOVE_EDGE_COUNTERCLOCKWISE, {0, 128}, {0, 132}},
+        MoveCase{"ccwBottomRightCornerTurnsUp", kScreen1024, MOVE_EDGE_COUNTERCLOCKWISE, {544, 128}, {544, 124}},
+        MoveCase{"ccwBottomLeftOfTheLeftEdge", kScreen1024, MOVE_EDGE_COUNTERCLOCKWISE, {-4, 128}, {-4, 128}},
+        MoveCase{"ccwTopRightCornerTurnsLeft", kScreen1024, MOVE_EDGE_COUNTERCLOCKWISE, {544, 0}, {540, 0}},
+        MoveCase{"ccwRightEdgeBelowTheBottom", kScreen1024, MOVE_EDGE_COUNTERCLOCKWISE, {544, 132}, {544, 132}},
+        MoveCase{"ccwTopLeftOfTheLeftEdge", kScreen1024, MOVE_EDGE_COUNTERCLOCKWISE, {-4, 0}, {-4, 0}},
+        MoveCase{"ccwTopRightOfTheRightEdge", kScreen1024, MOVE_EDGE_COUNTERCLOCKWISE, {548, 0}, {548, 0}},
+        MoveCase{"ccwTopEdgeAtATopOf40", kTop40, MOVE_EDGE_COUNTERCLOCKWISE, {544, 44}, {540, 40}},
+        MoveCase{"ccwOriginOnATopOfMinus40", {0, -40, 1024, 768}, MOVE_EDGE_COUNTERCLOCKWISE, {0, -40}, {0, -40}},
+        // Any other mode pins the image wherever it stood.
+        MoveCase{"unknownModeFromAnywhere", kScreen1024, 7, {100, 50}, {0, 0}},
+        MoveCase{"negativeModeFromAnywhere", kScreen1024, -1, {-4, 300}, {0, 0}}),
+    [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 // The number of ticks until the image first stands at (0, 0) again.
 int LapLength(const WindowRect& rect, int16_t mode, int16_t speed)
@@ -231,7 +321,10 @@ TEST_P(SmallWindow, StretchesTheWholeFrameInEveryModeWhileTheStateMoves)
 INSTANTIATE_TEST_SUITE_P(Screens, SmallWindow,
                          testing::Values(StretchCase{{0, 0, 800, 600}, 800, 600},
                                          StretchCase{{0, 0, 640, 480}, 640, 480},
-                                         StretchCase{{436, 300, 588, 412}, 152, 112}));
+                                         StretchCase{{436, 300, 588, 412}, 152, 112},
+                                         StretchCase{{0, 0, 479, 768}, 479, 768},
+                                         StretchCase{{0, 0, 480, 639}, 480, 639},
+                                         StretchCase{{-1025, -769, -1, -1}, 1024, 768}));
 
 TEST(SmallWindow, BounceOn800x600FlipsTheVerticalStepEveryTick)
 {
@@ -319,18 +412,39 @@ TEST(Reflection, NegatesIn16BitsSoTheMostNegativeStepStays)
     EXPECT_EQ(state.yStep, -32768);
 }
 
-TEST(Reflection, LooksAtThePositionThePreviousTickLeft)
+// The test looks at the position the previous tick left; its bounds are 0
+// and the spans, whatever the window's left and top.
+struct ReflectCase {
+    const char* name;
+    WindowRect rect;
+    Position at;
+    bool flipX, flipY;
+};
+
+void PrintTo(const ReflectCase& c, std::ostream* out) { *out << c.name; }
+
+class Reflection : public testing::TestWithParam<ReflectCase> {};
+
+TEST_P(Reflection, FlipsAStepOnlyBeyondZeroOrTheSpan)
 {
-    // Inside the spans nothing flips, past either end both flip.
-    MotionState inside{544, 128, 4, 4, 0};
-    ReflectSteps(inside, kScreen1024);
-    EXPECT_EQ(inside.xStep, 4);
-    EXPECT_EQ(inside.yStep, 4);
-    MotionState beyond{545, -1, 4, 4, 0};
-    ReflectSteps(beyond, kScreen1024);
-    EXPECT_EQ(beyond.xStep, -4);
-    EXPECT_EQ(beyond.yStep, -4);
+    const ReflectCase& c = GetParam();
+    MotionState state{c.at.x, c.at.y, 4, -4, 0};
+    ReflectSteps(state, c.rect);
+    EXPECT_EQ(state.xStep, c.flipX ? -4 : 4);
+    EXPECT_EQ(state.yStep, c.flipY ? 4 : -4);
+    EXPECT_EQ(At(state), c.at);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, Reflection,
+    testing::Values(ReflectCase{"atZero", kScreen1024, {0, 0}, false, false},
+                    ReflectCase{"atTheSpans", kScreen1024, {544, 128}, false, false},
+                    ReflectCase{"onePastTheSpans", kScreen1024, {545, 129}, true, true},
+                    ReflectCase{"oneBelowZero", kScreen1024, {-1, -1}, true, true},
+                    ReflectCase{"betweenZeroAndLeftTop", {100, 50, 1124, 818}, {50, 20}, false, false},
+                    ReflectCase{"atSpansOfRightAndBottom", {100, 50, 1124, 818}, {644, 178}, false, false},
+                    ReflectCase{"pastSpansOfRightAndBottom", {100, 50, 1124, 818}, {645, 179}, true, true}),
+    [](const testing::TestParamInfo<ReflectCase>& info) { return std::string(info.param.name); });
 
 TEST(FrameIndex, CyclesThroughThreeFramesAndStoresOneAhead)
 {
@@ -356,19 +470,42 @@ TEST(FrameIndex, AnyIndexOfThreeOrMoreWrapsToZeroButNegativesDoNot)
     EXPECT_EQ(WrapFrameIndex(last), -32768);
 }
 
-TEST(DrawDecision, UsesTheReportedFrameSizeForPlacement)
+// The decision compares right and bottom with the frame's reported size; a
+// stretch always takes the whole 480 x 640 frame.
+struct BlitCase {
+    const char* name;
+    WindowRect rect;
+    int32_t frameWidth, frameHeight;
+    Position at;
+    BlitPlan plan;
+};
+
+void PrintTo(const BlitCase& c, std::ostream* out) { *out << c.name; }
+
+auto Fields(const BlitPlan& p)
 {
-    MotionState state{10, 20, 4, 4, 0};
-    BlitPlan placed = ChooseBlit(state, kScreen1024, 300, 200);
-    EXPECT_FALSE(placed.stretch);
-    EXPECT_EQ(placed.destWidth, 300);
-    EXPECT_EQ(placed.destHeight, 200);
-    EXPECT_EQ(placed.srcWidth, 300);
-    EXPECT_EQ(placed.srcHeight, 200);
-    BlitPlan stretched = ChooseBlit(state, {0, 0, 1024, 768}, 480, 800);
-    EXPECT_TRUE(stretched.stretch);
-    EXPECT_EQ(stretched.srcWidth, 480);
-    EXPECT_EQ(stretched.srcHeight, 640);
+    return std::tuple{p.stretch, p.destX, p.destY, p.destWidth, p.destHeight, p.srcWidth, p.srcHeight};
 }
+
+class DrawDecision : public testing::TestWithParam<BlitCase> {};
+
+TEST_P(DrawDecision, PlacesOrStretches)
+{
+    const BlitCase& c = GetParam();
+    MotionState state{c.at.x, c.at.y, 4, 4, 0};
+    EXPECT_EQ(Fields(ChooseBlit(state, c.rect, c.frameWidth, c.frameHeight)), Fields(c.plan));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DrawDecision,
+    testing::Values(
+        BlitCase{"exactlyTheFrame", {0, 0, 480, 640}, 480, 640, {0, 0}, {false, 0, 0, 480, 640, 480, 640}},
+        BlitCase{"onePixelMore", {0, 0, 481, 641}, 480, 640, {1, 1}, {false, 1, 1, 480, 640, 480, 640}},
+        BlitCase{"onePixelNarrower", {0, 0, 479, 640}, 480, 640, {0, 0}, {true, 0, 0, 479, 640, 480, 640}},
+        BlitCase{"onePixelShorter", {0, 0, 480, 639}, 480, 640, {0, 0}, {true, 0, 0, 480, 639, 480, 640}},
+        BlitCase{"smallerReportedFrame", kScreen1024, 300, 200, {10, 20}, {false, 10, 20, 300, 200, 300, 200}},
+        BlitCase{"reportedFrameTallerThanBottom", kScreen1024, 480, 800, {10, 20}, {true, 0, 0, 1024, 768, 480, 640}},
+        BlitCase{"reportedFrameWiderThanRight", {0, 0, 500, 768}, 520, 640, {10, 20}, {true, 0, 0, 500, 768, 480, 640}}),
+    [](const testing::TestParamInfo<BlitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

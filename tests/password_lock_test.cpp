@@ -6,9 +6,9 @@
 // prefix's user.
 #include "close_rules.h"
 #include "password_lock.h"
-#include "win/saver_test_window.h"
+#include "support/saver_test_window.h"
 #include "startup.h"
-#include "win/system_calls.h"
+#include "support/system_calls.h"
 #include "waterfall_proc.h"
 
 #include <gtest/gtest.h>

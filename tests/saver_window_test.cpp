@@ -8,7 +8,7 @@
 #include "settings_file.h"
 #include "startup.h"
 #include "waterfall_proc.h"
-#include "win/helper_process.h"
+#include "support/helper_process.h"
 
 #include <gtest/gtest.h>
 
@@ -78,10 +78,12 @@ protected:
     {
         if (parent) DestroyWindow(parent);
         UnregisterClassA(kSaverClass, saverInstance);
+#ifdef _WIN32
         for (HANDLE helper : helpers) {
             WaitForSingleObject(helper, INFINITE);
             CloseHandle(helper);
         }
+#endif
     }
 
     // A window the test owns, standing in for the settings page; it stays
@@ -93,6 +95,7 @@ protected:
         ASSERT_NE(parent, nullptr);
     }
 
+#ifdef _WIN32
     // A top-level window of the saver's class in a process of its own.
     HWND HoldWindow(const char* title)
     {
@@ -103,6 +106,7 @@ protected:
         while (held == nullptr && WaitForSingleObject(helper, 20) == WAIT_TIMEOUT) held = FindWindowA(kSaverClass, title);
         return held;
     }
+#endif
 
     int Run(HWND parentWindow)
     {
@@ -113,7 +117,9 @@ protected:
     }
 
     HWND parent = nullptr;
+#ifdef _WIN32
     std::vector<HANDLE> helpers;
+#endif
 };
 
 TEST_F(SaverWindow, PreviewIsAChildOverTheParentsClientArea)
@@ -162,6 +168,8 @@ TEST_F(SaverWindow, FullScreenCoversTheScreensClipBoxAndComesToTheFront)
     EXPECT_FALSE(isPreview);
 }
 
+// The headless layer sees the windows of its own process only.
+#ifdef _WIN32
 TEST_F(SaverWindow, RunningFullScreenSaverKeepsTheScreen)
 {
     HWND running = HoldWindow("Screen Saver");
@@ -189,6 +197,7 @@ TEST_F(SaverWindow, RunningPreviewDoesNotStopFullScreen)
     EXPECT_STREQ(seen.title, "Screen Saver");
     PostMessageA(preview, WM_CLOSE, 0, 0);
 }
+#endif
 
 TEST_F(SaverWindow, OnWindows9xThePreviewRegistersQueryCancelAutoPlay)
 {

@@ -8,8 +8,9 @@
 #include "settings_file.h"
 #include "startup.h"
 #include "waterfall_proc.h"
-#include "win/call_log.h"
-#include "win/gdi_count.h"
+#include "support/call_log.h"
+#include "support/gdi_count.h"
+#include "support/test_resources.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,6 @@ const char kBox[] = "MessageBoxA(window,Could Not Loading Bitmaps !!,SCRNSAVE,0x
 
 std::string Loaded(const std::string& name) { return "LoadBitmapA(frames," + name + ")=" + name; }
 std::string Missing(const std::string& name) { return "LoadBitmapA(frames," + name + ")=null"; }
-
-HMODULE TestFrames()
-{
-    static HMODULE module = [] {
-        char path[MAX_PATH];
-        std::string folder(path, GetModuleFileNameA(nullptr, path, MAX_PATH));
-        folder.erase(folder.find_last_of("\\/") + 1);
-        return LoadLibraryA((folder + "aokiri_test_frames.dll").c_str());
-    }();
-    return module;
-}
 
 // Closes each message box as soon as its modal loop runs, and counts them.
 int boxesClosed;
@@ -64,7 +54,7 @@ protected:
     {
         call_log::Install();
         RemoveSettingsFile();
-        saverInstance = TestFrames();
+        saverInstance = TestResourceModule();
         ASSERT_NE(saverInstance, nullptr);
         for (HBITMAP& frame : frames) frame = nullptr;
         moveMode = distance = soundOff = 0;

@@ -30,6 +30,7 @@ void SetSaverRunning(BOOL running)
 
 namespace {
 
+#ifdef _WIN32
 int Launch(const char* application, const char* hex)
 {
     std::string line;
@@ -47,6 +48,7 @@ int Launch(const char* application, const char* hex)
     std::printf("exit code %ld\n", static_cast<long>(code));
     return static_cast<int>(code);
 }
+#endif
 
 LRESULT CALLBACK HoldProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -115,7 +117,9 @@ int FaultInsideGuard()
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
     if (argc == 4 && std::strcmp(argv[1], "launch") == 0) return Launch(argv[2], argv[3]);
+#endif
     if (argc == 3 && std::strcmp(argv[1], "hold") == 0) return Hold("WindowsScreenSaverClass", argv[2], 0, 0, 64, 64);
     if (argc == 2 && std::strcmp(argv[1], "parent") == 0) return Hold("SettingsPage", "settings page", 100, 100, 320, 240);
     if (argc == 4 && std::strcmp(argv[1], "close") == 0) return !PostMessageA(FindWindowA(argv[2], argv[3]), WM_CLOSE, 0, 0);

@@ -6,7 +6,7 @@
 // objects, and always 0 in Wine, whose table is the process's own) and its
 // object type in byte 14 (0 for a free entry, 1 for a device
 // context).
-#include "gdi_count.h"
+#include "support/gdi_count.h"
 
 #include <windows.h>
 #include <winternl.h>

@@ -57,6 +57,7 @@ private:
 
 TEST_F(ProfileLocation, ChoosesTheConfigurationFolderInOrder)
 {
+    // Null leaves a variable unset; an empty one counts as unset.
     struct {
         const char* aokiriDir;
         const char* xdgHome;
@@ -65,10 +66,16 @@ TEST_F(ProfileLocation, ChoosesTheConfigurationFolderInOrder)
         {nullptr, nullptr, root_ / "home/.config/aokiri/a.ini"},
         {nullptr, "xdg", root_ / "xdg/aokiri/a.ini"},
         {"mine", "xdg", root_ / "mine/a.ini"},
+        {"", "", root_ / "home/.config/aokiri/a.ini"},
+        {"", "xdg", root_ / "xdg/aokiri/a.ini"},
+    };
+    auto set = [this](const char* name, const char* dir) {
+        if (dir) setenv(name, *dir ? (root_ / dir).c_str() : "", 1);
     };
     for (const auto& c : cases) {
-        if (c.aokiriDir) setenv("AOKIRI_CONFIG_DIR", (root_ / c.aokiriDir).c_str(), 1);
-        if (c.xdgHome) setenv("XDG_CONFIG_HOME", (root_ / c.xdgHome).c_str(), 1);
+        fs::remove(c.expected);
+        set("AOKIRI_CONFIG_DIR", c.aokiriDir);
+        set("XDG_CONFIG_HOME", c.xdgHome);
         ASSERT_TRUE(WritePrivateProfileStringA("S", "K", "1", "a.ini")) << c.expected;
         EXPECT_TRUE(fs::is_regular_file(c.expected)) << c.expected;
         char dir[MAX_PATH];
@@ -83,7 +90,24 @@ TEST_F(ProfileLocation, ANameWithASlashIsAPath)
     fs::path path = root_ / "elsewhere/b.ini";
     ASSERT_TRUE(WritePrivateProfileStringA("S", "K", "7", path.c_str()));
     EXPECT_EQ(GetPrivateProfileIntA("S", "K", 0, path.c_str()), 7u);
+
+    // A relative one is taken from the current folder.
+    fs::path saved = fs::current_path();
+    fs::current_path(root_);
+    bool written = WritePrivateProfileStringA("S", "K", "8", "near/c.ini");
+    UINT read = GetPrivateProfileIntA("S", "K", 0, "near/c.ini");
+    fs::current_path(saved);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(read, 8u);
+    EXPECT_TRUE(fs::is_regular_file(root_ / "near/c.ini"));
     EXPECT_FALSE(fs::exists(root_ / "home/.config/aokiri"));
+}
+
+TEST_F(ProfileLocation, NamesMatchInEitherLetterCase)
+{
+    fs::path path = root_ / "f.ini";
+    std::ofstream(path) << "[abcdefghijklmnopqrstuvwxyz]\nABCDEFGHIJKLMNOPQRSTUVWXYZ=4\n";
+    EXPECT_EQ(GetPrivateProfileIntA("ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", 0, path.c_str()), 4u);
 }
 
 TEST_F(ProfileLocation, ReplacementLeavesNoTemporaryFileAndKeepsThePermissions)
@@ -111,17 +135,32 @@ TEST_F(ProfileLocation, WindowsDirectoryReportsTheSizeItNeeds)
     setenv("AOKIRI_CONFIG_DIR", "/x/y", 1);
     char small[4];
     EXPECT_EQ(GetWindowsDirectoryA(small, sizeof small), 5u);
+    char exact[5];
+    EXPECT_EQ(GetWindowsDirectoryA(exact, sizeof exact), 4u);
+    EXPECT_STREQ(exact, "/x/y");
     char enough[8];
     EXPECT_EQ(GetWindowsDirectoryA(enough, sizeof enough), 4u);
     EXPECT_STREQ(enough, "/x/y");
 }
 
-TEST_F(ProfileLocation, AddingToAFileWithoutFinalNewlineStartsANewLine)
+TEST_F(ProfileLocation, AddingAKeyKeepsEveryOtherLine)
 {
+    struct {
+        const char* before;
+        const char* section;
+        const char* after;
+    } cases[] = {
+        // A last line without a line end gets the file's own.
+        {"[S]\r\nK=1", "T", "[S]\r\nK=1\r\n[T]\r\nL=2\r\n"},
+        // The key goes after the section's last line that is not blank.
+        {"[S]\nK=1\n\n\n[T]\nx=1\n", "S", "[S]\nK=1\nL=2\n\n\n[T]\nx=1\n"},
+    };
     fs::path path = root_ / "e.ini";
-    std::ofstream(path) << "[S]\r\nK=1";
-    ASSERT_TRUE(WritePrivateProfileStringA("T", "L", "2", path.c_str()));
-    EXPECT_EQ(ReadFile(path), "[S]\r\nK=1\r\n[T]\r\nL=2\r\n");
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.before;
+        ASSERT_TRUE(WritePrivateProfileStringA(c.section, "L", "2", path.c_str()));
+        EXPECT_EQ(ReadFile(path), c.after) << c.before;
+    }
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ UINT GetWindowsDirectoryA(LPSTR buffer, UINT size)
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName)
 {
-    if (!section || !key || !*key || !fileName) return static_cast<UINT>(defaultValue);
+    if (!section || !key || !fileName) return static_cast<UINT>(defaultValue);
     winsys::ProfileDocument document(ReadWholeFile(ProfilePath(fileName)));
     std::optional<std::string> value = document.Find(section, key);
     return winsys::ProfileValueToInt(value.value_or(""), defaultValue);

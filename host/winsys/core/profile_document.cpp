@@ -46,7 +46,7 @@ std::optional<std::string_view> SectionName(std::string_view body)
     if (line.empty() || line.front() != '[') return std::nullopt;
     size_t close = line.rfind(']');
     if (close == std::string_view::npos) return std::nullopt;
-    return UpToNul(line.substr(1, close - 1));
+    return Trim(UpToNul(line.substr(1, close - 1)));
 }
 
 struct KeyLine {

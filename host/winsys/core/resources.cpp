@@ -1,26 +1,12 @@
-// The executable's module and the Win32 resource calls on its embedded
-// .res file.
+// The Win32 resource calls on a module's embedded .res file.
 
 #include "../winsys.h"
+#include "modules.h"
 #include "resource_file.h"
-
-// Where the linked .res file begins and ends. Weak, so that a program that
-// links no resources still links, with a module that has none.
-extern "C" {
-extern const uint8_t winsys_module_resources[] __attribute__((weak));
-extern const uint8_t winsys_module_resources_end[] __attribute__((weak));
-}
-
-struct HINSTANCE__ {
-    const uint8_t* resources;
-    const uint8_t* resourcesEnd;
-};
 
 namespace {
 
-HINSTANCE__ executable = {winsys_module_resources, winsys_module_resources_end};
-
-HMODULE Resolve(HMODULE module) { return module ? module : &executable; }
+HMODULE Resolve(HMODULE module) { return module ? module : winsys::ExecutableModule(); }
 
 size_t ResourceBytes(HMODULE module)
 {
@@ -49,8 +35,6 @@ winsys::ResourceEntry EntryOf(HRSRC resource)
 }
 
 }  // namespace
-
-HMODULE GetModuleHandleA(LPCSTR moduleName) { return moduleName ? nullptr : &executable; }
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) { return Find(module, type, name, -1); }
 

@@ -3,6 +3,8 @@
 #include "../winsys.h"
 
 #include <cstdio>
+#include <cstring>
+#include <strings.h>
 
 int wsprintfA(LPSTR buffer, LPCSTR format, ...)
 {
@@ -14,4 +16,21 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...)
     va_end(arguments);
     if (length < 0) return 0;
     return length < static_cast<int>(kLimit) ? length : static_cast<int>(kLimit) - 1;
+}
+
+LPSTR lstrcpyA(LPSTR target, LPCSTR source) { return std::strcpy(target, source); }
+
+LPSTR lstrcatA(LPSTR target, LPCSTR source) { return std::strcat(target, source); }
+
+int lstrlenA(LPCSTR text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
+
+int lstrcmpiA(LPCSTR a, LPCSTR b) { return strcasecmp(a, b) < 0 ? -1 : strcasecmp(a, b) > 0 ? 1 : 0; }
+
+// Lead bytes of code page 932 (Shift JIS).
+LPSTR CharNextA(LPCSTR text)
+{
+    const auto byte = static_cast<unsigned char>(*text);
+    if (byte == 0) return const_cast<LPSTR>(text);
+    const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    return const_cast<LPSTR>(text + (lead && text[1] ? 2 : 1));
 }

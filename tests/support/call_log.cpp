@@ -2,7 +2,7 @@
 
 #include "import_hook.h"
 
-#include <mmsystem.h>
+#include "platform.h"
 
 #include <cstdio>
 #include <cstdlib>

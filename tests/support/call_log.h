@@ -5,7 +5,7 @@
 // Handles print under the names they were given or produced with.
 #pragma once
 
-#include <windows.h>
+#include "platform.h"
 
 #include <string>
 #include <vector>

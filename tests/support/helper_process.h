@@ -1,7 +1,7 @@
 // Starting tests/helper/test_helper.cpp, which lies beside the test program.
 #pragma once
 
-#include <windows.h>
+#include "platform.h"
 
 #include <string>
 
@@ -13,5 +13,6 @@ struct HelperRun {
 // Runs the helper with the given arguments to its end.
 HelperRun RunHelper(const std::string& arguments);
 
-// Starts the helper and returns its process handle at once.
+// Starts the helper and returns its process handle at once (Windows, where
+// a window of another process can be seen).
 HANDLE StartHelper(const std::string& arguments);

@@ -79,7 +79,7 @@ DWORD WINAPI RecordGetTickCount()
 HMODULE WINAPI RecordGetModuleHandle(LPCSTR name)
 {
     HMODULE module = original.getModuleHandle(name);
-    if (script.hideInputMethod && name && _stricmp(name, "IMM32.DLL") == 0) module = nullptr;
+    if (script.hideInputMethod && name && lstrcmpiA(name, "IMM32.DLL") == 0) module = nullptr;
     calls.push_back({Format("GetModuleHandleA %s", name ? name : "(null)"), reinterpret_cast<LRESULT>(module)});
     return module;
 }

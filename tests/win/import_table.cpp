@@ -1,9 +1,8 @@
-#include "import_hook.h"
+// The test program's import table, where Windows' loader put the
+// addresses of the system routines it calls.
+#include "support/import_hook.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <stdexcept>
-#include <string>
 
 void** FindImportSlot(const char* module, const char* routine)
 {
@@ -35,16 +34,4 @@ void* SwapImportSlot(void** slot, void* value)
     *slot = value;
     VirtualProtect(slot, sizeof *slot, protection, &protection);
     return previous;
-}
-
-ImportHook::ImportHook(const char* module, const char* routine, void* replacement)
-    : slot_(FindImportSlot(module, routine)), original_(nullptr)
-{
-    if (!slot_) throw std::runtime_error(std::string("the test program does not import ") + module + "!" + routine);
-    original_ = SwapImportSlot(slot_, replacement);
-}
-
-ImportHook::~ImportHook()
-{
-    SwapImportSlot(slot_, original_);
 }

@@ -1,0 +1,51 @@
+// The dialog manager's inside view: a "#32770" window with its controls and
+// its modal loop, built from a template by DialogBoxParamA and from a text
+// by MessageBoxA.
+#pragma once
+
+#include "../winsys.h"
+
+#include <string>
+
+namespace winsys {
+
+// Dialog units to pixels: the average width of a character (4 units) and
+// its height (8 units) in the dialog's font.
+struct DialogBaseUnits {
+    int x;
+    int y;
+};
+
+// Fixed metrics until a backend measures real fonts. A template's font
+// (template 2003 asks for "System", 10 points) maps 4 x 8 units to 7 x 17
+// pixels, as Wine gives in a Japanese locale; the system font that serves
+// templates without DS_SETFONT is 8 x 18, Wine's GetDialogBaseUnits.
+constexpr DialogBaseUnits kTemplateFontUnits = {7, 17};
+constexpr DialogBaseUnits kSystemFontUnits = {8, 18};
+
+// Dialog units to pixels, rounded half away from zero as MulDiv rounds.
+int DialogUnitsToPixels(int units, int baseUnit, int unitsPerBase);
+
+struct DialogFrame {
+    DWORD style;
+    DWORD exStyle;
+    RECT client;  // on the screen
+    std::string title;
+    HWND owner;
+    HINSTANCE instance;
+    DialogBaseUnits units;
+};
+
+// A hidden dialog window without controls; null when it cannot be made.
+HWND CreateDialogWindow(const DialogFrame& frame, DLGPROC procedure);
+
+// A control in client pixels; the last default push button made becomes
+// the dialog's default. Null when the class does not exist.
+HWND CreateDialogControl(HWND dialog, const std::string& className, const std::string& text, DWORD style,
+                         DWORD exStyle, const RECT& rect, WORD id);
+
+// Sends WM_INITDIALOG, shows the dialog and runs its modal loop with the
+// owner disabled; destroys the dialog and returns the EndDialog value.
+INT_PTR RunModalDialog(HWND dialog, LPARAM parameter);
+
+}  // namespace winsys

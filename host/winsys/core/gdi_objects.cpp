@@ -1,0 +1,532 @@
+// The GDI calls: bitmaps, brushes, icons and device contexts in one table
+// of handles, and the drawing calls on them. Memory device contexts draw
+// into their bitmap; window device contexts (and the screen's, GetDC(NULL))
+// draw into the backend's screen, clipped to what the window shows.
+//
+// Where Windows and Wine disagree on a rule, this follows Wine: deleting a
+// selected bitmap or brush succeeds and takes effect when it is selected
+// out; a bitmap of width or height 0 is the stock 1 x 1 monochrome bitmap.
+
+#include "../winsys.h"
+#include "backend.h"
+#include "bitmap_resource.h"
+#include "gdi_objects.h"
+#include "pixels.h"
+#include "window_manager.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+
+namespace winsys {
+namespace {
+
+constexpr int STOCK_BRUSHES = NULL_BRUSH + 1;
+constexpr uint32_t WHITE = 0xFFFFFF;
+constexpr uint32_t STOCK_BRUSH_PIXELS[STOCK_BRUSHES] = {WHITE, 0xC0C0C0, 0x808080, 0x404040, 0x000000, 0};
+// What GDI refuses to allocate, as Wine does: a side of 2^27 - 1 pixels or
+// more, or more than 2 GB of pixels.
+constexpr int64_t LARGEST_SIDE = 0x7FFFFFE;
+constexpr int64_t LARGEST_BITMAP_BYTES = INT32_MAX;
+// LoadIconA loads icons at the system's icon size.
+constexpr int ICON_SIZE = 32;
+
+struct Bitmap {
+    PixelBuffer pixels;
+    bool monochrome;
+    HDC selectedInto;  // null when not selected, and for the stock bitmap, which any number share
+};
+
+struct Brush {
+    uint32_t pixel;
+    bool hollow;
+};
+
+struct Icon {
+    IconImage image;
+};
+
+struct DeviceContext {
+    bool memory;
+    HWND window;  // a window's context, or the screen's when null (and not memory)
+    HGDIOBJ bitmap;
+    HGDIOBJ brush;
+    bool drawnOn;
+};
+
+struct GdiObject {
+    std::variant<Bitmap, Brush, Icon, DeviceContext> body;
+    bool stock;
+    bool deletePending;
+    unsigned selections;  // device contexts that have it selected
+};
+
+// Where a device context's pixels are: its (0, 0) at `origin` of the
+// buffer, drawing and reading limited to `clip` (buffer coordinates).
+struct Surface {
+    PixelBuffer* pixels;
+    POINT origin;
+    RECT clip;
+    Bitmap* bitmap;  // null for the screen
+};
+
+class GdiTable {
+public:
+    GdiTable()
+    {
+        for (int i = 0; i < STOCK_BRUSHES; ++i)
+            stockBrushes_[i] = AddStock(Brush{STOCK_BRUSH_PIXELS[i], i == NULL_BRUSH});
+        defaultBitmap_ = AddStock(Bitmap{PixelBuffer{1, 1, {0}}, true, nullptr});
+    }
+
+    uintptr_t Add(GdiObject object)
+    {
+        const uintptr_t handle = next_++;
+        objects_.emplace(handle, std::move(object));
+        return handle;
+    }
+
+    GdiObject* Find(const void* handle)
+    {
+        auto found = objects_.find(reinterpret_cast<uintptr_t>(handle));
+        return found == objects_.end() ? nullptr : &found->second;
+    }
+
+    void Remove(const void* handle) { objects_.erase(reinterpret_cast<uintptr_t>(handle)); }
+
+    HGDIOBJ StockBrush(int index) const { return stockBrushes_[index]; }
+    HGDIOBJ DefaultBitmap() const { return defaultBitmap_; }
+
+    std::unordered_map<HRSRC, HICON>& SharedIcons() { return sharedIcons_; }
+
+    template <typename Visit>
+    void ForEach(Visit visit) const
+    {
+        for (const auto& entry : objects_) visit(entry.second);
+    }
+
+private:
+    template <typename Body>
+    HGDIOBJ AddStock(Body body)
+    {
+        return reinterpret_cast<HGDIOBJ>(Add(GdiObject{std::move(body), true, false, 0}));
+    }
+
+    // Numbers below this are left to what Win32 callers pass in handles'
+    // places, such as a system colour index + 1 for a brush.
+    uintptr_t next_ = 0x100;
+    std::unordered_map<uintptr_t, GdiObject> objects_;
+    HGDIOBJ stockBrushes_[STOCK_BRUSHES] = {};
+    HGDIOBJ defaultBitmap_ = nullptr;
+    std::unordered_map<HRSRC, HICON> sharedIcons_;
+};
+
+GdiTable& Table()
+{
+    static GdiTable table;
+    return table;
+}
+
+template <typename Body>
+Body* FindBody(const void* handle)
+{
+    GdiObject* object = Table().Find(handle);
+    return object ? std::get_if<Body>(&object->body) : nullptr;
+}
+
+template <typename Body, typename Handle>
+Handle AddObject(Body body)
+{
+    return reinterpret_cast<Handle>(Table().Add(GdiObject{std::move(body), false, false, 0}));
+}
+
+// ---- Colours ----
+
+// A COLORREF as drawing calls take it: an RGB value, or one marked with
+// 0x02 in its high byte. Palette indices and anything else are black: the
+// layer has no palettes.
+uint32_t RequestedPixel(COLORREF colour)
+{
+    const DWORD kind = colour >> 24;
+    return kind == 0 || kind == 2 ? PixelOfColour(colour & 0xFFFFFF) : 0;
+}
+
+// The nearer of black and white.
+uint32_t NearestMonochrome(uint32_t pixel)
+{
+    const uint32_t sum = (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF);
+    return sum > 3 * 255 / 2 ? WHITE : 0;
+}
+
+// A colour blitted onto a monochrome bitmap is white only where it is the
+// source's background colour, white; anything else is black.
+void KeepWhiteOnly(PixelBuffer& pixels)
+{
+    for (uint32_t& pixel : pixels.pixels) pixel = pixel == WHITE ? WHITE : 0;
+}
+
+// ---- Selection and deletion ----
+
+void Destroy(const void* handle)
+{
+    GdiObject* object = Table().Find(handle);
+    if (!object || object->stock) return;
+    Table().Remove(handle);
+}
+
+// A device context lets go of one of its objects, which goes now if it was
+// deleted while selected.
+void Deselect(HGDIOBJ handle)
+{
+    GdiObject* object = Table().Find(handle);
+    if (!object) return;
+    if (Bitmap* bitmap = std::get_if<Bitmap>(&object->body)) bitmap->selectedInto = nullptr;
+    if (object->selections > 0) --object->selections;
+    if (object->selections == 0 && object->deletePending) Destroy(handle);
+}
+
+HGDIOBJ SelectInto(HGDIOBJ& slot, HGDIOBJ handle, GdiObject& object)
+{
+    const HGDIOBJ previous = slot;
+    slot = handle;
+    ++object.selections;
+    Deselect(previous);
+    return previous;
+}
+
+HGDIOBJ SelectBitmap(HDC dcHandle, DeviceContext& dc, HGDIOBJ handle, GdiObject& object, Bitmap& bitmap)
+{
+    if (!dc.memory) return nullptr;
+    if (dc.bitmap == handle) return handle;
+    if (bitmap.selectedInto) return nullptr;
+    if (!object.stock) bitmap.selectedInto = dcHandle;
+    return SelectInto(dc.bitmap, handle, object);
+}
+
+// Memory contexts go with their selections; window and screen contexts
+// are given back, and the screen shows what was drawn on them.
+BOOL EndDeviceContext(HDC handle)
+{
+    DeviceContext* dc = FindBody<DeviceContext>(handle);
+    if (!dc) return FALSE;
+    const DeviceContext ended = *dc;
+    Table().Remove(handle);
+    if (ended.memory) Deselect(ended.bitmap);
+    Deselect(ended.brush);
+    if (!ended.memory && ended.drawnOn) TheBackend().Present();
+    return TRUE;
+}
+
+// ---- Surfaces ----
+
+bool FindSurface(HDC handle, Surface& surface)
+{
+    DeviceContext* dc = FindBody<DeviceContext>(handle);
+    if (!dc) return false;
+    if (dc->memory) {
+        Bitmap* bitmap = FindBody<Bitmap>(dc->bitmap);
+        surface = Surface{&bitmap->pixels, POINT{0, 0}, RECT{0, 0, bitmap->pixels.width, bitmap->pixels.height}, bitmap};
+        return true;
+    }
+    const DrawArea area = WindowDrawArea(dc->window);
+    surface = Surface{&TheBackend().Screen(), POINT{area.client.left, area.client.top}, area.visible, nullptr};
+    return true;
+}
+
+void MarkDrawn(HDC handle) { FindBody<DeviceContext>(handle)->drawnOn = true; }
+
+PixelBlock BlockOnSurface(const Surface& surface, const PixelBlock& block)
+{
+    return PixelBlock{SaturatedSum(block.x, surface.origin.x), SaturatedSum(block.y, surface.origin.y), block.width,
+                      block.height};
+}
+
+bool IsInside(const RECT& rect, int64_t x, int64_t y)
+{
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+BOOL Blit(HDC target, const PixelBlock& to, HDC source, const PixelBlock& from, DWORD operation)
+{
+    Surface targetSurface, sourceSurface;
+    if (operation != SRCCOPY || !FindSurface(target, targetSurface) || !FindSurface(source, sourceSurface))
+        return FALSE;
+    if (to.width == 0 || to.height == 0 || from.width == 0 || from.height == 0) return TRUE;
+    // Mirroring, which negative sizes ask for, is not needed by the system.
+    if (to.width < 0 || to.height < 0 || from.width < 0 || from.height < 0) return FALSE;
+    const PixelBlock onTarget = BlockOnSurface(targetSurface, to);
+    const PixelBlock onSource = BlockOnSurface(sourceSurface, from);
+    // A copy within one buffer reads the pixels as they were before it.
+    PixelBuffer before;
+    const PixelBuffer* sourcePixels = sourceSurface.pixels;
+    if (sourcePixels == targetSurface.pixels) sourcePixels = &(before = *sourceSurface.pixels);
+    if (!StretchPixels(*targetSurface.pixels, targetSurface.clip, onTarget, *sourcePixels, sourceSurface.clip,
+                       onSource))
+        return TRUE;
+    if (targetSurface.bitmap && targetSurface.bitmap->monochrome) KeepWhiteOnly(*targetSurface.pixels);
+    MarkDrawn(target);
+    return TRUE;
+}
+
+// ---- Creation ----
+
+HDC NewDeviceContext(bool memory, HWND window)
+{
+    const HGDIOBJ bitmap = memory ? Table().DefaultBitmap() : nullptr;
+    const HGDIOBJ brush = Table().StockBrush(WHITE_BRUSH);
+    if (bitmap) ++Table().Find(bitmap)->selections;
+    ++Table().Find(brush)->selections;
+    return AddObject<DeviceContext, HDC>(DeviceContext{memory, window, bitmap, brush, false});
+}
+
+bool IsMonochromeContext(HDC handle)
+{
+    DeviceContext* dc = FindBody<DeviceContext>(handle);
+    Bitmap* bitmap = dc && dc->memory ? FindBody<Bitmap>(dc->bitmap) : nullptr;
+    return bitmap && bitmap->monochrome;
+}
+
+HBITMAP NewBitmap(PixelBuffer pixels, bool monochrome)
+{
+    return AddObject<Bitmap, HBITMAP>(Bitmap{std::move(pixels), monochrome, nullptr});
+}
+
+// The resource's data, or null.
+const uint8_t* ResourceData(HINSTANCE instance, LPCSTR name, LPCSTR type, size_t& size, HRSRC* found = nullptr)
+{
+    HRSRC resource = FindResourceA(instance, name, type);
+    HGLOBAL loaded = resource ? LoadResource(instance, resource) : nullptr;
+    if (!loaded) return nullptr;
+    size = SizeofResource(instance, resource);
+    if (found) *found = resource;
+    return static_cast<const uint8_t*>(LockResource(loaded));
+}
+
+HICON DecodeIcon(HINSTANCE instance, const uint8_t* group, size_t groupSize)
+{
+    const WORD id = ChooseIconImage(group, groupSize, ICON_SIZE, ICON_SIZE);
+    size_t size = 0;
+    const uint8_t* data = id ? ResourceData(instance, MAKEINTRESOURCEA(id), RT_ICON, size) : nullptr;
+    Icon icon;
+    if (!data || !DecodeIconResource(data, size, icon.image)) return nullptr;
+    return AddObject<Icon, HICON>(std::move(icon));
+}
+
+// An inverted side, as Wine takes it: from the pixel after the far edge up
+// to and with the near one.
+RECT Normalised(const RECT& rect)
+{
+    RECT result = rect;
+    if (rect.right < rect.left) result.left = SaturatedSum(rect.right, 1), result.right = SaturatedSum(rect.left, 1);
+    if (rect.bottom < rect.top) result.top = SaturatedSum(rect.bottom, 1), result.bottom = SaturatedSum(rect.top, 1);
+    return result;
+}
+
+}  // namespace
+
+void CountGdiObjects(unsigned& objects, unsigned& deviceContexts)
+{
+    objects = deviceContexts = 0;
+    Table().ForEach([&](const GdiObject& object) {
+        if (object.stock) return;
+        ++objects;
+        if (std::holds_alternative<DeviceContext>(object.body)) ++deviceContexts;
+    });
+}
+
+bool DrawIconImage(HDC dc, int x, int y, HICON handle)
+{
+    Icon* icon = FindBody<Icon>(handle);
+    Surface surface;
+    if (!icon || !FindSurface(dc, surface)) return false;
+    const POINT at = {SaturatedSum(x, surface.origin.x), SaturatedSum(y, surface.origin.y)};
+    if (DrawMaskedPixels(*surface.pixels, surface.clip, at, icon->image.colours, icon->image.opaque.data()))
+        MarkDrawn(dc);
+    return true;
+}
+
+}  // namespace winsys
+
+using namespace winsys;
+
+// ---- Device contexts ----
+
+HDC GetDC(HWND window)
+{
+    if (window && window != GetDesktopWindow() && !FindLiveWindow(window)) return nullptr;
+    return NewDeviceContext(false, window);
+}
+
+int ReleaseDC(HWND, HDC dc)
+{
+    DeviceContext* context = FindBody<DeviceContext>(dc);
+    return context && !context->memory ? EndDeviceContext(dc) : 0;
+}
+
+HDC CreateCompatibleDC(HDC dc)
+{
+    if (dc && !FindBody<DeviceContext>(dc)) return nullptr;
+    return NewDeviceContext(true, nullptr);
+}
+
+BOOL DeleteDC(HDC dc) { return EndDeviceContext(dc); }
+
+// ---- Bitmaps ----
+
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
+{
+    if (!FindBody<DeviceContext>(dc)) return nullptr;
+    if (width == 0 || height == 0) return Table().DefaultBitmap();
+    const int64_t columns = std::llabs(width), rows = std::llabs(height);
+    if (columns >= LARGEST_SIDE || rows >= LARGEST_SIDE || columns * rows * 4 > LARGEST_BITMAP_BYTES) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    PixelBuffer pixels{static_cast<int32_t>(columns), static_cast<int32_t>(rows),
+                       std::vector<uint32_t>(static_cast<size_t>(columns * rows), 0)};
+    return NewBitmap(std::move(pixels), IsMonochromeContext(dc));
+}
+
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name)
+{
+    // A null instance asks for the system's own bitmaps, of which the layer has none.
+    size_t size = 0;
+    const uint8_t* data = instance ? ResourceData(instance, name, RT_BITMAP, size) : nullptr;
+    PixelBuffer pixels;
+    if (!data || !DecodeBitmapResource(data, size, pixels)) return nullptr;
+    return NewBitmap(std::move(pixels), false);
+}
+
+int GetObjectA(HANDLE handle, int size, LPVOID buffer)
+{
+    const Bitmap* bitmap = FindBody<Bitmap>(handle);
+    if (!bitmap) return 0;
+    if (!buffer) return sizeof(BITMAP);
+    if (size < static_cast<int>(sizeof(BITMAP))) return 0;
+    const LONG width = bitmap->pixels.width;
+    // Monochrome rows are counted in 16-bit words, colour rows in pixels.
+    const LONG rowBytes = bitmap->monochrome ? (width + 15) / 16 * 2 : width * 4;
+    *static_cast<BITMAP*>(buffer) = BITMAP{0, width, bitmap->pixels.height, rowBytes, 1,
+                                           static_cast<WORD>(bitmap->monochrome ? 1 : 32), nullptr};
+    return sizeof(BITMAP);
+}
+
+// ---- Objects ----
+
+HGDIOBJ SelectObject(HDC dcHandle, HGDIOBJ handle)
+{
+    DeviceContext* dc = FindBody<DeviceContext>(dcHandle);
+    GdiObject* object = Table().Find(handle);
+    if (!dc || !object) return nullptr;
+    if (Bitmap* bitmap = std::get_if<Bitmap>(&object->body)) return SelectBitmap(dcHandle, *dc, handle, *object, *bitmap);
+    if (std::holds_alternative<Brush>(object->body)) return SelectInto(dc->brush, handle, *object);
+    return nullptr;
+}
+
+BOOL DeleteObject(HGDIOBJ handle)
+{
+    GdiObject* object = Table().Find(handle);
+    if (!object || std::holds_alternative<Icon>(object->body)) return FALSE;
+    if (object->stock) return TRUE;
+    if (std::holds_alternative<DeviceContext>(object->body)) return EndDeviceContext(reinterpret_cast<HDC>(handle));
+    if (object->selections > 0)
+        object->deletePending = true;
+    else
+        Destroy(handle);
+    return TRUE;
+}
+
+HGDIOBJ GetStockObject(int index)
+{
+    return index >= 0 && index < STOCK_BRUSHES ? Table().StockBrush(index) : nullptr;
+}
+
+HBRUSH CreateSolidBrush(COLORREF colour) { return AddObject<Brush, HBRUSH>(Brush{RequestedPixel(colour), false}); }
+
+// ---- Icons ----
+
+// Icons that LoadIconA gives are shared: one handle for each resource, for
+// the life of the process, as Windows shares them.
+HICON LoadIconA(HINSTANCE instance, LPCSTR name)
+{
+    size_t size = 0;
+    HRSRC group = nullptr;
+    const uint8_t* data = instance ? ResourceData(instance, name, RT_GROUP_ICON, size, &group) : nullptr;
+    if (!data) return nullptr;
+    auto& shared = Table().SharedIcons();
+    auto found = shared.find(group);
+    if (found != shared.end()) return found->second;
+    HICON icon = DecodeIcon(instance, data, size);
+    if (icon) shared.emplace(group, icon);
+    return icon;
+}
+
+// A shared icon stays: destroying one succeeds and changes nothing.
+BOOL DestroyIcon(HICON icon) { return FindBody<Icon>(icon) ? TRUE : FALSE; }
+
+// ---- Drawing ----
+
+int GetClipBox(HDC dc, LPRECT rect)
+{
+    Surface surface;
+    if (!rect || !FindSurface(dc, surface)) return ERROR;
+    const RECT& clip = surface.clip;
+    if (clip.left >= clip.right || clip.top >= clip.bottom) {
+        *rect = RECT{0, 0, 0, 0};
+        return NULLREGION;
+    }
+    *rect = Translated(clip, POINT{-surface.origin.x, -surface.origin.y});
+    return SIMPLEREGION;
+}
+
+// Returns TRUE whatever it could draw, as Wine does.
+int FillRect(HDC dc, const RECT* rect, HBRUSH brushHandle)
+{
+    const Brush* brush = FindBody<Brush>(brushHandle);
+    Surface surface;
+    if (!rect) return FALSE;
+    if (!brush || brush->hollow || !FindSurface(dc, surface)) return TRUE;
+    const RECT area = Translated(Normalised(*rect), surface.origin);
+    const bool monochrome = surface.bitmap && surface.bitmap->monochrome;
+    if (FillPixels(*surface.pixels, surface.clip, area, monochrome ? NearestMonochrome(brush->pixel) : brush->pixel))
+        MarkDrawn(dc);
+    return TRUE;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y)
+{
+    Surface surface;
+    if (!FindSurface(dc, surface)) return CLR_INVALID;
+    const int64_t column = int64_t{x} + surface.origin.x, row = int64_t{y} + surface.origin.y;
+    const RECT bounds = {0, 0, surface.pixels->width, surface.pixels->height};
+    if (!IsInside(surface.clip, column, row) || !IsInside(bounds, column, row)) return CLR_INVALID;
+    return ColourOfPixel(surface.pixels->pixels[static_cast<size_t>(row) * surface.pixels->width + column]);
+}
+
+// Returns the colour that the pixel takes, also where there is no pixel.
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour)
+{
+    Surface surface;
+    if (!FindSurface(dc, surface)) return CLR_INVALID;
+    uint32_t pixel = RequestedPixel(colour);
+    if (surface.bitmap && surface.bitmap->monochrome) pixel = NearestMonochrome(pixel);
+    const RECT one = {x, y, SaturatedSum(x, 1), SaturatedSum(y, 1)};
+    if (FillPixels(*surface.pixels, surface.clip, Translated(one, surface.origin), pixel)) MarkDrawn(dc);
+    return ColourOfPixel(pixel);
+}
+
+BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD operation)
+{
+    return Blit(target, PixelBlock{x, y, width, height}, source, PixelBlock{sourceX, sourceY, width, height},
+                operation);
+}
+
+BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, DWORD operation)
+{
+    return Blit(target, PixelBlock{x, y, width, height}, source,
+                PixelBlock{sourceX, sourceY, sourceWidth, sourceHeight}, operation);
+}

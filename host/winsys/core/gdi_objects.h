@@ -1,0 +1,24 @@
+// The layer's GDI objects as the rest of the core sees them: how many the
+// process holds, and the icons that dialogs draw. The Win32 calls on
+// bitmaps, brushes, icons and device contexts are in gdi_objects.cpp.
+//
+// Handles are small numbers, never used twice in a process, so that a
+// stale handle is found invalid rather than taken for a newer object. The
+// table is not locked: like the window table, it belongs to the threads of
+// the system's one message loop.
+#pragma once
+
+#include "../winsys.h"
+
+namespace winsys {
+
+// Bitmaps, brushes, icons and device contexts alive now, stock objects
+// left out; `deviceContexts` counts the contexts among them.
+void CountGdiObjects(unsigned& objects, unsigned& deviceContexts);
+
+// Draws the image that LoadIconA chose for the icon with its top-left
+// corner at (x, y), leaving the icon's transparent pixels as they were.
+// False when the icon or the device context is not valid.
+bool DrawIconImage(HDC dc, int x, int y, HICON icon);
+
+}  // namespace winsys

@@ -1,0 +1,132 @@
+// Kernel services: the command line, time, the version, the end of the
+// process, errors; and the registry and system parameters, which this
+// platform does not have.
+
+#include "kernel.h"
+
+#include "backend.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+namespace winsys {
+namespace {
+
+std::vector<std::string> programArguments;
+std::string commandLine;
+thread_local DWORD lastError;
+
+std::vector<std::string> ArgumentsOfThisProcess()
+{
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> arguments;
+    for (size_t start = 0; start < all.size();) {
+        size_t end = all.find('\0', start);
+        if (end == std::string::npos) end = all.size();
+        arguments.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return arguments;
+}
+
+// How a Windows program's start-up quotes an argument, so that parsing the
+// line gives it back: backslashes only matter before a quote.
+std::string Quoted(const std::string& argument)
+{
+    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+    std::string quoted = "\"";
+    size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
+}  // namespace
+
+void SetProgramArguments(int count, char** arguments)
+{
+    programArguments.assign(arguments, arguments + count);
+    commandLine.clear();
+}
+
+}  // namespace winsys
+
+LPSTR GetCommandLineA()
+{
+    std::string& line = winsys::commandLine;
+    if (line.empty()) {
+        if (winsys::programArguments.empty()) winsys::programArguments = winsys::ArgumentsOfThisProcess();
+        for (const std::string& argument : winsys::programArguments) {
+            if (!line.empty()) line += ' ';
+            line += winsys::Quoted(argument);
+        }
+    }
+    return &line[0];
+}
+
+DWORD GetTickCount() { return winsys::TheBackend().Now(); }
+
+void Sleep(DWORD milliseconds)
+{
+    if (milliseconds) winsys::TheBackend().Sleep(milliseconds);
+}
+
+// A system of the NT family, as Wine reports itself by default.
+BOOL GetVersionExA(OSVERSIONINFOA* version)
+{
+    if (!version || version->dwOSVersionInfoSize < sizeof(OSVERSIONINFOA)) {
+        SetLastError(122);  // ERROR_INSUFFICIENT_BUFFER
+        return FALSE;
+    }
+    const DWORD size = version->dwOSVersionInfoSize;
+    std::memset(version, 0, sizeof *version);
+    version->dwOSVersionInfoSize = size;
+    version->dwMajorVersion = 6;
+    version->dwMinorVersion = 2;
+    version->dwBuildNumber = 9200;
+    version->dwPlatformId = VER_PLATFORM_WIN32_NT;
+    return TRUE;
+}
+
+// As on Windows, nothing of the program runs after this: no destructor of a
+// static object, while the sound may still be playing from it.
+void ExitProcess(UINT exitCode)
+{
+    winsys::TheBackend().PlayWave(nullptr, 0, false);
+    std::fflush(nullptr);
+    _exit(static_cast<int>(exitCode & 0xFF));
+}
+
+DWORD GetLastError() { return winsys::lastError; }
+void SetLastError(DWORD error) { winsys::lastError = error; }
+
+DWORD GetCurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+
+LONG RegOpenKeyA(HKEY, LPCSTR, PHKEY result)
+{
+    if (result) *result = nullptr;
+    return ERROR_FILE_NOT_FOUND;
+}
+
+LONG RegQueryValueExA(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD) { return ERROR_FILE_NOT_FOUND; }
+
+LONG RegCloseKey(HKEY) { return 6; }  // ERROR_INVALID_HANDLE: no key was ever opened
+
+// Only the Windows 9x family keeps the task keys from a running saver.
+BOOL SystemParametersInfoA(UINT action, UINT, PVOID, UINT) { return action == SPI_SETSCREENSAVERRUNNING; }

@@ -1,0 +1,100 @@
+// MessageBoxA: a dialog of the class "#32770" laid out from its text, with
+// the text in a Static control and one OK button, as Wine builds it.
+
+#include "dialog.h"
+
+#include <algorithm>
+
+namespace winsys {
+namespace {
+
+constexpr UINT kIconKinds = 0x000000F0;  // MB_ICONMASK
+constexpr DWORD kNoPrefix = 0x00000080;  // SS_NOPREFIX: an '&' in the text is shown
+constexpr WORD kIconId = 1088;
+constexpr WORD kTextId = 0xFFFF;
+constexpr int kMargin = 11, kIconSize = 32, kButtonWidth = 88, kButtonHeight = 30;
+
+// The text's extent in the fixed font: a byte of code page 932 is half a
+// full-width character, so bytes times the average width is the width.
+SIZE TextExtent(const std::string& text, DialogBaseUnits units)
+{
+    LONG lines = 1, widest = 0, column = 0;
+    for (char c : text) {
+        if (c == '\n') {
+            ++lines;
+            column = 0;
+        } else if (c != '\r') {
+            widest = std::max(widest, ++column);
+        }
+    }
+    return SIZE{widest * units.x, lines * units.y};
+}
+
+struct BoxLayout {
+    RECT client;  // on the screen
+    RECT icon, text, button;
+};
+
+BoxLayout LayOut(const std::string& text, bool withIcon, DialogBaseUnits units)
+{
+    const SIZE extent = TextExtent(text, units);
+    const LONG textLeft = kMargin + (withIcon ? kIconSize + kMargin : 0);
+    const LONG bodyHeight = std::max<LONG>(extent.cy, withIcon ? kIconSize : 0);
+    const LONG width = std::max<LONG>(textLeft + extent.cx + kMargin, kButtonWidth + 2 * kMargin);
+    const LONG height = kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
+    const LONG left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    const LONG buttonLeft = (width - kButtonWidth) / 2, buttonTop = height - kMargin - kButtonHeight;
+    BoxLayout layout;
+    layout.client = RECT{left, top, left + width, top + height};
+    layout.icon = RECT{kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize};
+    layout.text = RECT{textLeft, kMargin, textLeft + extent.cx, kMargin + extent.cy};
+    layout.button = RECT{buttonLeft, buttonTop, buttonLeft + kButtonWidth, buttonTop + kButtonHeight};
+    return layout;
+}
+
+// OK and Esc (IDCANCEL) both close the box, each with its own identifier.
+INT_PTR CALLBACK MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL) return FALSE;
+        EndDialog(box, LOWORD(wParam));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+}  // namespace winsys
+
+using namespace winsys;
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    const std::string body = text ? text : "";
+    const bool withIcon = (type & kIconKinds) != 0;
+    const BoxLayout layout = LayOut(body, withIcon, kTemplateFontUnits);
+    DialogFrame frame;
+    frame.style = WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK;
+    frame.exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;
+    frame.client = layout.client;
+    frame.title = caption ? caption : "Error";
+    frame.owner = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+    frame.instance = nullptr;
+    frame.units = kTemplateFontUnits;
+    HWND box = CreateDialogWindow(frame, MessageBoxProc);
+    if (!box) return 0;
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    const bool built =
+        (!withIcon || CreateDialogControl(box, "Static", "", child | SS_ICON, 0, layout.icon, kIconId)) &&
+        CreateDialogControl(box, "Button", "OK", child | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, layout.button, IDOK) &&
+        CreateDialogControl(box, "Static", body, child | WS_GROUP | SS_LEFT | kNoPrefix, 0, layout.text, kTextId);
+    if (!built) {
+        DestroyWindow(box);
+        return 0;
+    }
+    return static_cast<int>(RunModalDialog(box, 0));
+}

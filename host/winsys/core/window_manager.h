@@ -1,0 +1,74 @@
+// The layer's windows: classes, the window tree, and what the drawing and
+// dialog code of the layer needs to know of a window. The Win32 calls on
+// windows are in window_manager.cpp; this is the layer's inside view.
+#pragma once
+
+#include "../winsys.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace winsys {
+
+struct WindowClass {
+    std::string name;
+    UINT style;
+    WNDPROC procedure;
+    int windowExtraBytes;
+    HINSTANCE instance;
+    HICON icon;
+    HCURSOR cursor;
+    HBRUSH background;
+    bool wide;  // registered through RegisterClassW: its procedure takes wide text
+};
+
+struct Window {
+    HWND handle;
+    const WindowClass* windowClass;
+    WNDPROC procedure;
+    std::string title;
+    DWORD style;
+    DWORD exStyle;
+    HWND parent;  // null for a top-level window
+    HWND owner;
+    RECT rect;    // the outer rectangle, in screen coordinates
+    LONG_PTR id;  // a child's identifier
+    LONG_PTR userData;
+    std::vector<uint8_t> extraBytes;  // the class's window extra bytes
+    DWORD thread;
+    std::vector<HWND> children;   // in creation order, which is the tab order
+    bool needsPaint;
+    bool needsErase;
+    bool destroying;
+};
+
+// The live window of that handle, or null.
+Window* FindLiveWindow(HWND window);
+
+// The client area in screen coordinates, and the part of it that drawing
+// reaches: inside every ancestor's client area, empty while the window or
+// an ancestor is hidden.
+struct DrawArea {
+    RECT client;
+    RECT visible;
+};
+DrawArea WindowDrawArea(HWND window);
+
+// The size of the non-client frame that the style gives, on each side.
+RECT FrameInsets(DWORD style, DWORD exStyle);
+
+// A window of this thread that needs painting and that the filter takes
+// (null: any; else that window or one of its descendants), or null.
+HWND WindowNeedingPaint(HWND filter);
+
+// Whether a message for `window` passes a GetMessage/PeekMessage window
+// filter: null takes all, (HWND)-1 only thread messages.
+bool PassesWindowFilter(HWND filter, HWND window);
+
+// The screen's rectangle, from the backend.
+RECT ScreenRect();
+
+unsigned LiveWindowCount();
+
+}  // namespace winsys

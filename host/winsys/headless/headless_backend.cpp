@@ -1,0 +1,150 @@
+// The headless backend: a screen in memory, a virtual clock that jumps to
+// the next timer when the program waits, input from AOKIRI_TICKS and from
+// tests, and the screen written out after each animation tick on request.
+
+#include "headless_backend.h"
+
+#include "../core/input.h"
+#include "../headless.h"
+#include "png_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace winsys {
+namespace {
+
+constexpr int DEFAULT_WIDTH = 1024;
+constexpr int DEFAULT_HEIGHT = 768;
+constexpr int LARGEST_SIDE = 16384;
+// What AOKIRI_TICKS presses: a key with no meaning of its own anywhere.
+constexpr UINT TICKS_KEY = VK_SHIFT;
+
+uint32_t PixelOf(COLORREF colour)
+{
+    return (static_cast<uint32_t>(GetRValue(colour)) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+}
+
+SIZE ScreenSize()
+{
+    SIZE size = {DEFAULT_WIDTH, DEFAULT_HEIGHT};
+    const char* text = std::getenv("AOKIRI_SCREEN");
+    if (!text || !*text) return size;
+    int width = 0, height = 0;
+    char end = 0;
+    if (std::sscanf(text, "%dx%d%c", &width, &height, &end) == 2 && width > 0 && height > 0 &&
+        width <= LARGEST_SIDE && height <= LARGEST_SIDE)
+        return SIZE{width, height};
+    std::fprintf(stderr, "aokiri: AOKIRI_SCREEN=%s is not WxH; using %dx%d\n", text, DEFAULT_WIDTH, DEFAULT_HEIGHT);
+    return size;
+}
+
+unsigned TicksBeforeKey()
+{
+    const char* text = std::getenv("AOKIRI_TICKS");
+    return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 0;
+}
+
+class HeadlessBackend : public Backend {
+public:
+    HeadlessBackend()
+    {
+        const SIZE size = ScreenSize();
+        screen_.width = size.cx;
+        screen_.height = size.cy;
+        screen_.pixels.assign(static_cast<size_t>(size.cx) * size.cy, PixelOf(DESKTOP_COLOUR));
+        cursor_ = POINT{size.cx / 2, size.cy / 2};
+        ticksBeforeKey_ = TicksBeforeKey();
+        if (const char* dump = std::getenv("AOKIRI_DUMP")) dumpFolder_ = dump;
+    }
+
+    DWORD Now() override { return now_; }
+
+    // Nothing arrives from outside: waiting is only ever for a timer.
+    bool Wait(DWORD deadline) override
+    {
+        if (deadline == INFINITE) return false;
+        if (static_cast<LONG>(deadline - now_) > 0) now_ = deadline;
+        return true;
+    }
+
+    void Sleep(DWORD milliseconds) override { now_ += milliseconds; }
+    PixelBuffer& Screen() override { return screen_; }
+    void Present() override {}
+    POINT CursorPosition() override { return cursor_; }
+    void MoveCursor(POINT to) override { cursor_ = to; }
+
+    void AnimationTickDone() override
+    {
+        ++ticks_;
+        if (!dumpFolder_.empty()) DumpScreen();
+        if (ticks_ == ticksBeforeKey_) {
+            DeliverKey(TICKS_KEY, true);
+            DeliverKey(TICKS_KEY, false);
+        }
+    }
+
+    void PlayWave(const uint8_t* wave, size_t size, bool loop) override
+    {
+        sound_ = HeadlessSound{wave, wave ? size : 0, wave && loop, sound_.starts + (wave ? 1 : 0)};
+    }
+
+    HeadlessSound Sound() const { return sound_; }
+
+private:
+    void DumpScreen()
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "/tick-%05u.png", ticks_);
+        std::string path = dumpFolder_ + name;
+        if (!WritePng(screen_, path.c_str())) std::fprintf(stderr, "aokiri: cannot write %s\n", path.c_str());
+    }
+
+    PixelBuffer screen_;
+    DWORD now_ = 0;
+    POINT cursor_ = {};
+    unsigned ticks_ = 0;
+    unsigned ticksBeforeKey_ = 0;
+    std::string dumpFolder_;
+    HeadlessSound sound_ = {};
+};
+
+HeadlessBackend& Headless() { return static_cast<HeadlessBackend&>(TheBackend()); }
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
+}  // namespace winsys
+
+void HeadlessPressKey(UINT virtualKey)
+{
+    winsys::Headless();
+    winsys::DeliverKey(virtualKey, true);
+    winsys::DeliverKey(virtualKey, false);
+}
+
+void HeadlessMovePointer(int x, int y)
+{
+    winsys::Headless().MoveCursor(POINT{x, y});
+    winsys::DeliverPointerMotion(POINT{x, y});
+}
+
+void HeadlessClick(UINT button)
+{
+    winsys::Headless();
+    winsys::DeliverButton(button, true);
+    winsys::DeliverButton(button, false);
+}
+
+void HeadlessTakeFocusAway() { winsys::DeliverFocusLoss(); }
+
+uint32_t HeadlessScreenPixel(int x, int y)
+{
+    const winsys::PixelBuffer& screen = winsys::Headless().Screen();
+    if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return 0;
+    return screen.pixels[static_cast<size_t>(y) * screen.width + x];
+}
+
+HeadlessSound HeadlessPlayingSound() { return winsys::Headless().Sound(); }
