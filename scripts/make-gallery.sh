@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The README's gallery, made from the native saver on the headless backend:
 # each motion pattern on a 1024 x 768 screen, the near view, and the
-# preview's size, as animated GIFs at a quarter of the size. Every saved
-# screen (AOKIRI_DUMP) is one animation tick; the GIFs keep every fourth
+# preview's size, as animated GIFs at a fifth of the size. Every saved
+# screen (AOKIRI_DUMP) is one animation tick; the GIFs keep every eighth
 # and play at 16 times the saver's pace, so that a pattern's whole path fits.
 #   scripts/make-gallery.sh BUILD_DIR DEST
 set -euo pipefail
@@ -21,24 +21,29 @@ run() {
     AOKIRI_CONFIG_DIR="$dir/config" "$saver" /s
 }
 
-# animate NAME SCALE: every fourth screen of the run, scaled, 100 ms apart.
+# animate NAME SCALE EVERY DELAY: every EVERY-th screen of the run, scaled,
+# DELAY hundredths of a second apart (the saver's own pace is 40).
 animate() {
-  local name="$1" scale="$2"
-  mapfile -t shots < <(ls "$work/$name/ticks"/tick-*.png | awk 'NR % 4 == 1')
-  convert -delay 10 -loop 0 "${shots[@]}" -resize "$scale" -layers Optimize "$dest/$name.gif"
+  local name="$1" scale="$2" every="$3" delay="$4"
+  mapfile -t shots < <(ls "$work/$name/ticks"/tick-*.png | awk -v every="$every" 'NR % every == 1 % every')
+  convert -delay "$delay" -loop 0 "${shots[@]}" -resize "$scale" -fuzz 2% -layers Optimize \
+    "$dest/$name.gif"
 }
 
 fast_far() { echo "[SPEED_SECTION]\nSPEED=4\n[MOVING_SECTION]\nMOVING=$1\n"; }
 
-# Ticks enough for one whole path at 4 pixels a tick on 1024 x 768.
-patterns=("0 12" "1 272" "2 272" "3 272" "4 64" "5 336" "6 336")
+# Ticks enough for one whole path at 4 pixels a tick on 1024 x 768; the
+# still one shows its three frames at the saver's own pace.
+run moving-0 1024x768 3 "$(fast_far 0)"
+animate moving-0 20% 1 40
+patterns=("1 272" "2 272" "3 272" "4 64" "5 336" "6 336")
 for pattern in "${patterns[@]}"; do
   set -- $pattern
   run "moving-$1" 1024x768 "$2" "$(fast_far "$1")"
-  animate "moving-$1" 25%
+  animate "moving-$1" 20% 8 20
 done
-run near-view 1024x768 12 "[DISTANCE_SECTION]\nDISTANCE=0\n"
-animate near-view 25%
-run preview-size 152x112 12 ""
-animate preview-size 100%
+run near-view 1024x768 3 "[DISTANCE_SECTION]\nDISTANCE=0\n"
+animate near-view 20% 1 40
+run preview-size 152x112 3 ""
+animate preview-size 100% 1 40
 echo "gallery written to $dest"

@@ -1,9 +1,13 @@
 // MessageBoxA: a dialog of the class "#32770" laid out from its text, with
 // the text in a Static control and one OK button, as Wine builds it.
 
+#include "message_box.h"
+
 #include "dialog.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <vector>
 
 namespace winsys {
 namespace {
@@ -13,6 +17,15 @@ constexpr DWORD kNoPrefix = 0x00000080;  // SS_NOPREFIX: an '&' in the text is s
 constexpr WORD kIconId = 1088;
 constexpr WORD kTextId = 0xFFFF;
 constexpr int kMargin = 11, kIconSize = 32, kButtonWidth = 88, kButtonHeight = 30;
+
+struct OpenBox {
+    HWND box;
+    std::string caption;
+    std::string text;
+};
+
+// The boxes of this thread that wait for an answer, the newest last.
+std::vector<OpenBox> openBoxes;
 
 // The text's extent in the fixed font: a byte of code page 932 is half a
 // full-width character, so bytes times the average width is the width.
@@ -96,5 +109,17 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         DestroyWindow(box);
         return 0;
     }
-    return static_cast<int>(RunModalDialog(box, 0));
+    openBoxes.push_back({box, frame.title, body});
+    const int answer = static_cast<int>(RunModalDialog(box, 0));
+    openBoxes.pop_back();
+    return answer;
+}
+
+bool winsys::AnswerOpenMessageBox()
+{
+    if (openBoxes.empty()) return false;
+    const OpenBox& open = openBoxes.back();
+    std::fprintf(stderr, "aokiri: message box \"%s\": %s (answered OK)\n", open.caption.c_str(), open.text.c_str());
+    PostMessageA(open.box, WM_COMMAND, IDOK, 0);
+    return true;
 }

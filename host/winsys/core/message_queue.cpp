@@ -4,6 +4,7 @@
 #include "message_queue.h"
 
 #include "backend.h"
+#include "message_box.h"
 #include "timers.h"
 #include "window_manager.h"
 
@@ -162,7 +163,8 @@ BOOL PeekMessageA(LPMSG message, HWND window, UINT first, UINT last, UINT remove
 BOOL GetMessageA(LPMSG message, HWND window, UINT first, UINT last)
 {
     while (!winsys::TakeMessage(*message, window, first, last, true)) {
-        if (!winsys::TheBackend().Wait(winsys::NextTimerDue())) winsys::NothingToWaitFor();
+        if (!winsys::TheBackend().Wait(winsys::NextTimerDue()) && !winsys::AnswerOpenMessageBox())
+            winsys::NothingToWaitFor();
     }
     winsys::ThisQueue().last = *message;
     return message->message != WM_QUIT;
