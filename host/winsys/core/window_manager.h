@@ -43,8 +43,25 @@ struct Window {
     bool destroying;
 };
 
+// The window that stands for the screen; top-level windows are its children.
+inline const HWND DESKTOP_WINDOW = reinterpret_cast<HWND>(0x10020);
+
 // The live window of that handle, or null.
 Window* FindLiveWindow(HWND window);
+
+// Top-level windows, the top of the stacking order first.
+const std::vector<HWND>& TopLevelWindows();
+
+// Shown on the screen: it and every ancestor are visible.
+bool IsShown(const Window& window);
+
+// The class of that name: registered by that module, or with anyInstance
+// by any module. Null when there is none.
+WindowClass* FindWindowClass(LPCSTR name, HINSTANCE instance, bool anyInstance);
+bool AnyWindowOfClass(const WindowClass* windowClass);
+
+// Wide text of the tests' own windows: only its ASCII part is kept.
+std::string NarrowText(LPCWSTR text);
 
 // The client area in screen coordinates, and the part of it that drawing
 // reaches: inside every ancestor's client area, empty while the window or
