@@ -57,7 +57,8 @@ LRESULT CALLBACK HoldProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         RECT rect;
         if (child && GetWindowRect(child, &rect)) {
             MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
-            std::printf("child %ld %ld %ld %ld style %lx\n", rect.left, rect.top, rect.right, rect.bottom,
+            std::printf("child %ld %ld %ld %ld style %lx\n", static_cast<long>(rect.left), static_cast<long>(rect.top),
+                        static_cast<long>(rect.right), static_cast<long>(rect.bottom),
                         static_cast<unsigned long>(GetWindowLongA(child, GWL_STYLE)));
             std::fflush(stdout);
         }

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// AddressSanitizer's own allocator keeps the count (its public interface).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {

@@ -147,8 +147,11 @@ std::string TemplateFieldText(const TemplateField& field)
     iconv_t converter = iconv_open("CP932", "UTF-16LE");
     if (converter == reinterpret_cast<iconv_t>(-1)) return text;
     for (size_t i = 0; i < field.length; ++i) {
+        // A high surrogate pairs only with a low one that follows; alone,
+        // it becomes '?' and the next unit is converted on its own.
         const uint16_t unit = CodeUnit(field, i);
-        const bool pair = unit >= 0xD800 && unit < 0xDC00 && i + 1 < field.length;
+        const bool pair = unit >= 0xD800 && unit < 0xDC00 && i + 1 < field.length &&
+                          (CodeUnit(field, i + 1) & 0xFC00) == 0xDC00;
         AppendConverted(converter, reinterpret_cast<const char*>(field.text + 2 * i), pair ? 4 : 2, text);
         if (pair) ++i;
     }
