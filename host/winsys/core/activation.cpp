@@ -2,6 +2,7 @@
 
 #include "activation.h"
 
+#include "backend.h"
 #include "window_manager.h"
 
 #include <vector>
@@ -76,6 +77,10 @@ BOOL SetForegroundWindow(HWND window)
 {
     HWND root = GetAncestor(window, GA_ROOT);
     if (!root) return FALSE;
+    if (winsys::IsForeignWindow(root)) {
+        winsys::TheBackend().RaiseForeignWindow(root);
+        return TRUE;
+    }
     winsys::Activate(root);
     return TRUE;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace winsys {
@@ -18,6 +19,21 @@ struct PixelBuffer {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint32_t> pixels;
+};
+
+// A rectangle of pixels given by its corner and its size.
+struct PixelBlock {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+
+// A window of another program, as a backend sees it.
+struct ForeignWindow {
+    RECT rect;  // on the screen
+    std::string className;
+    std::string title;
 };
 
 // What the screen shows where no window is.
@@ -35,10 +51,37 @@ public:
     virtual bool Wait(DWORD deadline) = 0;
     virtual void Sleep(DWORD milliseconds) = 0;
 
-    // The screen that window device contexts draw on.
-    virtual PixelBuffer& Screen() = 0;
+    virtual SIZE ScreenSize() = 0;
+    // The screen's pixels, when window device contexts draw into the
+    // program's memory (headless). Null when a display server keeps the
+    // windows' pixels (X11): the window calls below then draw.
+    virtual PixelBuffer* ScreenPixels() = 0;
     // A window's device context was given back after drawing on it.
     virtual void Present() = 0;
+
+    // The core's windows as they come, change and go.
+    virtual void WindowCreated(HWND window) {}
+    virtual void WindowShown(HWND window, bool shown) {}
+    virtual void WindowMoved(HWND window) {}
+    virtual void WindowDestroyed(HWND window) {}
+    // The pointer's shape over the program's windows: SetCursor(NULL) hides it.
+    virtual void CursorShown(bool shown) {}
+
+    // Windows of other programs, by their number or by class and title.
+    virtual bool DescribeForeignWindow(HWND window, ForeignWindow& description) { return false; }
+    virtual HWND FindForeignWindow(LPCSTR className, LPCSTR title) { return nullptr; }
+    virtual void RaiseForeignWindow(HWND window) {}
+
+    // Device bitmaps that a display server keeps: KeepImage takes the
+    // pixels and gives back the server's image, or 0 when the program
+    // keeps its bitmaps itself (headless).
+    virtual uintptr_t KeepImage(const PixelBuffer& pixels) { return 0; }
+    virtual void ReadImage(uintptr_t image, PixelBuffer& pixels) {}
+    virtual void ForgetImage(uintptr_t image) {}
+    // Copies a block of a kept image onto a window's client area, stretched
+    // as StretchBlt stretches when the sizes differ.
+    virtual void DrawImage(HWND window, uintptr_t image, const PixelBlock& from, const PixelBlock& to) {}
+    virtual void FillWindow(HWND window, const RECT& area, uint32_t pixel) {}
 
     virtual POINT CursorPosition() = 0;
     virtual void MoveCursor(POINT to) = 0;

@@ -35,9 +35,10 @@ constexpr int64_t LARGEST_BITMAP_BYTES = INT32_MAX;
 constexpr int ICON_SIZE = 32;
 
 struct Bitmap {
-    PixelBuffer pixels;
+    PixelBuffer pixels;  // only its size while a display server keeps the pixels
     bool monochrome;
     HDC selectedInto;  // null when not selected, and for the stock bitmap, which any number share
+    uintptr_t serverImage = 0;  // the display server's copy, which then is the only one
 };
 
 struct Brush {
@@ -65,7 +66,8 @@ struct GdiObject {
 };
 
 // Where a device context's pixels are: its (0, 0) at `origin` of the
-// buffer, drawing and reading limited to `clip` (buffer coordinates).
+// buffer, drawing and reading limited to `clip` (buffer coordinates). A
+// window's pixels are null where a display server keeps them.
 struct Surface {
     PixelBuffer* pixels;
     POINT origin;
@@ -174,7 +176,30 @@ void Destroy(const void* handle)
 {
     GdiObject* object = Table().Find(handle);
     if (!object || object->stock) return;
+    if (Bitmap* bitmap = std::get_if<Bitmap>(&object->body); bitmap && bitmap->serverImage)
+        TheBackend().ForgetImage(bitmap->serverImage);
     Table().Remove(handle);
+}
+
+// The program's own copy of a bitmap's pixels, taken back from the display
+// server for drawing that only the program does (fills and pixels on a
+// memory bitmap); the server's copy goes.
+PixelBuffer& ClientPixels(Bitmap& bitmap)
+{
+    if (bitmap.serverImage) {
+        TheBackend().ReadImage(bitmap.serverImage, bitmap.pixels);
+        TheBackend().ForgetImage(bitmap.serverImage);
+        bitmap.serverImage = 0;
+    }
+    return bitmap.pixels;
+}
+
+// Hands a colour bitmap's pixels to the display server, if it keeps them.
+void KeepOnServer(Bitmap& bitmap)
+{
+    if (bitmap.serverImage || bitmap.monochrome) return;
+    bitmap.serverImage = TheBackend().KeepImage(bitmap.pixels);
+    if (bitmap.serverImage) bitmap.pixels.pixels = std::vector<uint32_t>();
 }
 
 // A device context lets go of one of its objects, which goes now if it was
@@ -228,11 +253,12 @@ bool FindSurface(HDC handle, Surface& surface)
     if (!dc) return false;
     if (dc->memory) {
         Bitmap* bitmap = FindBody<Bitmap>(dc->bitmap);
-        surface = Surface{&bitmap->pixels, POINT{0, 0}, RECT{0, 0, bitmap->pixels.width, bitmap->pixels.height}, bitmap};
+        PixelBuffer& pixels = ClientPixels(*bitmap);
+        surface = Surface{&pixels, POINT{0, 0}, RECT{0, 0, pixels.width, pixels.height}, bitmap};
         return true;
     }
     const DrawArea area = WindowDrawArea(dc->window);
-    surface = Surface{&TheBackend().Screen(), POINT{area.client.left, area.client.top}, area.visible, nullptr};
+    surface = Surface{TheBackend().ScreenPixels(), POINT{area.client.left, area.client.top}, area.visible, nullptr};
     return true;
 }
 
@@ -249,14 +275,39 @@ bool IsInside(const RECT& rect, int64_t x, int64_t y)
     return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
 }
 
+// A window whose pixels a display server keeps: the server copies from the
+// source bitmap's image, so that a tick sends a request, not a frame.
+BOOL BlitOnServer(HDC target, const PixelBlock& to, HDC source, const PixelBlock& from)
+{
+    DeviceContext* sourceDC = FindBody<DeviceContext>(source);
+    Bitmap* bitmap = sourceDC && sourceDC->memory ? FindBody<Bitmap>(sourceDC->bitmap) : nullptr;
+    if (!bitmap) return FALSE;
+    const HWND window = FindBody<DeviceContext>(target)->window;
+    if (!window) return TRUE;  // the whole screen is the server's own
+    KeepOnServer(*bitmap);
+    if (!bitmap->serverImage) return TRUE;
+    TheBackend().DrawImage(window, bitmap->serverImage, from, to);
+    MarkDrawn(target);
+    return TRUE;
+}
+
+bool IsServerWindow(HDC handle)
+{
+    DeviceContext* dc = FindBody<DeviceContext>(handle);
+    return dc && !dc->memory && !TheBackend().ScreenPixels();
+}
+
 BOOL Blit(HDC target, const PixelBlock& to, HDC source, const PixelBlock& from, DWORD operation)
 {
-    Surface targetSurface, sourceSurface;
-    if (operation != SRCCOPY || !FindSurface(target, targetSurface) || !FindSurface(source, sourceSurface))
-        return FALSE;
+    if (operation != SRCCOPY || !FindBody<DeviceContext>(target) || !FindBody<DeviceContext>(source)) return FALSE;
     if (to.width == 0 || to.height == 0 || from.width == 0 || from.height == 0) return TRUE;
     // Mirroring, which negative sizes ask for, is not needed by the system.
     if (to.width < 0 || to.height < 0 || from.width < 0 || from.height < 0) return FALSE;
+    if (IsServerWindow(target)) return BlitOnServer(target, to, source, from);
+    Surface targetSurface, sourceSurface;
+    if (!FindSurface(target, targetSurface) || !FindSurface(source, sourceSurface) || !targetSurface.pixels ||
+        !sourceSurface.pixels)
+        return FALSE;
     const PixelBlock onTarget = BlockOnSurface(targetSurface, to);
     const PixelBlock onSource = BlockOnSurface(sourceSurface, from);
     // A copy within one buffer reads the pixels as they were before it.
@@ -291,7 +342,9 @@ bool IsMonochromeContext(HDC handle)
 
 HBITMAP NewBitmap(PixelBuffer pixels, bool monochrome)
 {
-    return AddObject<Bitmap, HBITMAP>(Bitmap{std::move(pixels), monochrome, nullptr});
+    Bitmap bitmap{std::move(pixels), monochrome, nullptr};
+    KeepOnServer(bitmap);
+    return AddObject<Bitmap, HBITMAP>(std::move(bitmap));
 }
 
 // The resource's data, or null.
@@ -341,7 +394,7 @@ bool DrawIconImage(HDC dc, int x, int y, HICON handle)
 {
     Icon* icon = FindBody<Icon>(handle);
     Surface surface;
-    if (!icon || !FindSurface(dc, surface)) return false;
+    if (!icon || !FindSurface(dc, surface) || !surface.pixels) return false;
     const POINT at = {SaturatedSum(x, surface.origin.x), SaturatedSum(y, surface.origin.y)};
     if (DrawMaskedPixels(*surface.pixels, surface.clip, at, icon->image.colours, icon->image.opaque.data()))
         MarkDrawn(dc);
@@ -489,6 +542,12 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brushHandle)
     Surface surface;
     if (!rect) return FALSE;
     if (!brush || brush->hollow || !FindSurface(dc, surface)) return TRUE;
+    if (IsServerWindow(dc)) {
+        const HWND window = FindBody<DeviceContext>(dc)->window;
+        if (window) TheBackend().FillWindow(window, Normalised(*rect), brush->pixel);
+        MarkDrawn(dc);
+        return TRUE;
+    }
     const RECT area = Translated(Normalised(*rect), surface.origin);
     const bool monochrome = surface.bitmap && surface.bitmap->monochrome;
     if (FillPixels(*surface.pixels, surface.clip, area, monochrome ? NearestMonochrome(brush->pixel) : brush->pixel))
@@ -499,7 +558,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brushHandle)
 COLORREF GetPixel(HDC dc, int x, int y)
 {
     Surface surface;
-    if (!FindSurface(dc, surface)) return CLR_INVALID;
+    if (!FindSurface(dc, surface) || !surface.pixels) return CLR_INVALID;
     const int64_t column = int64_t{x} + surface.origin.x, row = int64_t{y} + surface.origin.y;
     const RECT bounds = {0, 0, surface.pixels->width, surface.pixels->height};
     if (!IsInside(surface.clip, column, row) || !IsInside(bounds, column, row)) return CLR_INVALID;
@@ -510,7 +569,7 @@ COLORREF GetPixel(HDC dc, int x, int y)
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour)
 {
     Surface surface;
-    if (!FindSurface(dc, surface)) return CLR_INVALID;
+    if (!FindSurface(dc, surface) || !surface.pixels) return CLR_INVALID;
     uint32_t pixel = RequestedPixel(colour);
     if (surface.bitmap && surface.bitmap->monochrome) pixel = NearestMonochrome(pixel);
     const RECT one = {x, y, SaturatedSum(x, 1), SaturatedSum(y, 1)};

@@ -140,6 +140,7 @@ HCURSOR SetCursor(HCURSOR cursor)
 {
     HCURSOR previous = winsys::currentCursor;
     winsys::currentCursor = cursor;
+    if ((previous == nullptr) != (cursor == nullptr)) winsys::TheBackend().CursorShown(cursor != nullptr);
     return previous;
 }
 

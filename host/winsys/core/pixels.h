@@ -10,14 +10,6 @@
 
 namespace winsys {
 
-// A rectangle of pixels given by its corner and its size.
-struct PixelBlock {
-    int32_t x;
-    int32_t y;
-    int32_t width;
-    int32_t height;
-};
-
 uint32_t PixelOfColour(COLORREF colour);
 COLORREF ColourOfPixel(uint32_t pixel);
 

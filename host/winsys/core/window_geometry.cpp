@@ -25,8 +25,8 @@ RECT Intersection(const RECT& a, const RECT& b)
 
 RECT ScreenRect()
 {
-    const PixelBuffer& screen = TheBackend().Screen();
-    return RECT{0, 0, screen.width, screen.height};
+    const SIZE screen = TheBackend().ScreenSize();
+    return RECT{0, 0, screen.cx, screen.cy};
 }
 
 RECT FrameInsets(DWORD style, DWORD exStyle)

@@ -98,6 +98,7 @@ void DestroyTree(HWND handle)
     for (HWND child : children)
         if (FindLiveWindow(child)) DestroyTree(child);
     SendMessageA(handle, WM_NCDESTROY, 0, 0);
+    TheBackend().WindowDestroyed(handle);
     ForgetWindowState(handle);
     KillTimersOf(handle);
     ForgetMessagesOf(handle);
@@ -150,7 +151,7 @@ void FinishCreation(HWND handle, bool visible)
 HWND Create(const WindowClass& windowClass, CREATESTRUCTA& create)
 {
     HWND parent = nullptr, owner = nullptr;
-    if (create.hwndParent && !FindLiveWindow(create.hwndParent) && create.hwndParent != DESKTOP_WINDOW) {
+    if (create.hwndParent && !IsWindow(create.hwndParent)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
@@ -167,6 +168,7 @@ HWND Create(const WindowClass& windowClass, CREATESTRUCTA& create)
     if (create.cx == CW_USEDEFAULT) create.cx = create.cy = 0;
     Window* window = NewWindow(windowClass, create, parent, owner);
     HWND handle = window->handle;
+    TheBackend().WindowCreated(handle);
     if (!SendMessageA(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
         SendMessageA(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         if (FindLiveWindow(handle)) DestroyWindow(handle);
@@ -187,6 +189,36 @@ bool AnyWindowOfClass(const WindowClass* windowClass)
 }
 
 const std::vector<HWND>& TopLevelWindows() { return topLevelWindows; }
+
+HWND AdoptForeignWindow(HWND handle)
+{
+    if (FindLiveWindow(handle)) return handle;
+    ForeignWindow description;
+    if (!handle || !TheBackend().DescribeForeignWindow(handle, description)) return nullptr;
+    static const WindowClass foreign = {"", 0, DefWindowProcA, 0, nullptr, nullptr, nullptr, nullptr, false};
+    auto window = std::make_unique<Window>();
+    window->handle = handle;
+    window->windowClass = &foreign;
+    window->procedure = DefWindowProcA;
+    window->title = description.title;
+    window->style = WS_POPUP | WS_VISIBLE;
+    window->rect = description.rect;
+    windows[reinterpret_cast<uintptr_t>(handle)] = std::move(window);
+    return handle;
+}
+
+bool IsForeignWindow(HWND handle)
+{
+    Window* window = FindLiveWindow(handle);
+    return window && window->thread == 0;
+}
+
+void ForeignWindowGone(HWND handle)
+{
+    if (!IsForeignWindow(handle)) return;
+    LeaveActivation(handle);
+    DestroyTree(handle);
+}
 
 bool IsShown(const Window& window)
 {
@@ -262,7 +294,10 @@ BOOL DestroyWindow(HWND handle)
     return TRUE;
 }
 
-BOOL IsWindow(HWND handle) { return handle == winsys::DESKTOP_WINDOW || FindLiveWindow(handle) != nullptr; }
+BOOL IsWindow(HWND handle)
+{
+    return handle == winsys::DESKTOP_WINDOW || winsys::AdoptForeignWindow(handle) != nullptr;
+}
 
 BOOL IsWindowVisible(HWND handle)
 {
@@ -281,12 +316,14 @@ BOOL ShowWindow(HWND handle, int command)
     if (!FindLiveWindow(handle)) return wasVisible;
     if (show) {
         window->style |= WS_VISIBLE;
+        winsys::TheBackend().WindowShown(handle, true);
         winsys::InvalidateTree(*window);
         if (!window->parent) SetForegroundWindow(handle);
         winsys::ReportPointerPosition();
     } else {
         winsys::ExposeUnder(*window);
         window->style &= ~WS_VISIBLE;
+        winsys::TheBackend().WindowShown(handle, false);
         winsys::LeaveActivation(handle);
     }
     return wasVisible;
@@ -327,6 +364,7 @@ BOOL SetWindowPos(HWND handle, HWND after, int x, int y, int width, int height, 
         window->rect.bottom = window->rect.top + std::max(height, 0);
     }
     winsys::InvalidateTree(*window);
+    winsys::TheBackend().WindowMoved(handle);
     return TRUE;
 }
 

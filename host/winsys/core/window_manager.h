@@ -36,7 +36,7 @@ struct Window {
     LONG_PTR id;  // a child's identifier
     LONG_PTR userData;
     std::vector<uint8_t> extraBytes;  // the class's window extra bytes
-    DWORD thread;
+    DWORD thread;  // 0 for another program's window
     std::vector<HWND> children;   // in creation order, which is the tab order
     bool needsPaint;
     bool needsErase;
@@ -48,6 +48,14 @@ inline const HWND DESKTOP_WINDOW = reinterpret_cast<HWND>(0x10020);
 
 // The live window of that handle, or null.
 Window* FindLiveWindow(HWND window);
+
+// A window of another program that the backend knows by its number: the
+// core keeps a stand-in for it, so that it can be a parent, be measured and
+// go away like any window. Null when the backend does not know it.
+HWND AdoptForeignWindow(HWND window);
+bool IsForeignWindow(HWND window);
+// The other program's window has gone: its stand-in and the windows in it go.
+void ForeignWindowGone(HWND window);
 
 // Top-level windows, the top of the stacking order first.
 const std::vector<HWND>& TopLevelWindows();

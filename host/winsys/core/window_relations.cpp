@@ -3,6 +3,8 @@
 
 #include "window_manager.h"
 
+#include "backend.h"
+
 #include <algorithm>
 #include <strings.h>
 
@@ -70,6 +72,9 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR className, LPCSTR title)
         if (title && strcasecmp(window->title.c_str(), title) != 0) continue;
         return *at;
     }
+    // Top-level windows of other programs, which the backend can see.
+    if ((!parent || parent == winsys::DESKTOP_WINDOW) && !after)
+        return winsys::AdoptForeignWindow(winsys::TheBackend().FindForeignWindow(className, title));
     return nullptr;
 }
 

@@ -26,7 +26,7 @@ uint32_t PixelOf(COLORREF colour)
     return (static_cast<uint32_t>(GetRValue(colour)) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
 }
 
-SIZE ScreenSize()
+SIZE RequestedScreenSize()
 {
     SIZE size = {DEFAULT_WIDTH, DEFAULT_HEIGHT};
     const char* text = std::getenv("AOKIRI_SCREEN");
@@ -50,7 +50,7 @@ class HeadlessBackend : public Backend {
 public:
     HeadlessBackend()
     {
-        const SIZE size = ScreenSize();
+        const SIZE size = RequestedScreenSize();
         screen_.width = size.cx;
         screen_.height = size.cy;
         screen_.pixels.assign(static_cast<size_t>(size.cx) * size.cy, PixelOf(DESKTOP_COLOUR));
@@ -70,7 +70,8 @@ public:
     }
 
     void Sleep(DWORD milliseconds) override { now_ += milliseconds; }
-    PixelBuffer& Screen() override { return screen_; }
+    SIZE ScreenSize() override { return SIZE{screen_.width, screen_.height}; }
+    PixelBuffer* ScreenPixels() override { return &screen_; }
     void Present() override {}
     POINT CursorPosition() override { return cursor_; }
     void MoveCursor(POINT to) override { cursor_ = to; }
@@ -142,7 +143,7 @@ void HeadlessTakeFocusAway() { winsys::DeliverFocusLoss(); }
 
 uint32_t HeadlessScreenPixel(int x, int y)
 {
-    const winsys::PixelBuffer& screen = winsys::Headless().Screen();
+    const winsys::PixelBuffer& screen = *winsys::Headless().ScreenPixels();
     if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return 0;
     return screen.pixels[static_cast<size_t>(y) * screen.width + x];
 }
