@@ -24,14 +24,15 @@ endif()
 # On Linux each suite gets a Windows directory of its own. Further arguments
 # are test properties.
 function(aokiri_add_test_suite target)
-  set(properties TIMEOUT 120 ${ARGN})
+  set(properties TIMEOUT 120)
   if(NOT WIN32)
     # The headless backend: a screen in memory and a virtual clock.
     list(APPEND properties ENVIRONMENT "AOKIRI_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/${target}-windows"
          ENVIRONMENT_MODIFICATION "AOKIRI_VIDEO=set:headless")
   endif()
+  # The suite's own properties come last, so that they win.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES ${properties})
+                       PROPERTIES ${properties} ${ARGN})
 endfunction()
 
 # aokiri_import_slots(TARGET ROUTINE...): on Linux, gives the test program

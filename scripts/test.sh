@@ -54,11 +54,13 @@ build_step() {
   configure_and_build "$@" >"$logs/build-$1.log" 2>&1 || { tail -n 40 "$logs/build-$1.log"; broken=1; return 1; }
 }
 
+# One virtual X server for the native saver on X11 and for Wine.
+start_virtual_display
+
 build_step native && run_suite native native
 build_step native-sanitize && run_suite native-sanitize native-sanitize
 
 if build_step win64; then
-  start_virtual_display
   start_wine "$AOKIRI_ROOT/build/win64/wineprefix"
   run_suite win64-wine win64
 fi

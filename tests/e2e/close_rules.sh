@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# End to end under Xvfb and Wine: the real aokiri.scr /s, real input from
-# xdotool, and the process's exit code.
+# End to end under Xvfb: the real saver /s, real input from xdotool, and the
+# process's exit code; the Windows build under Wine, or the native build.
 #
-#   close_rules.sh SCENARIO SAVER EMULATOR CHECKER
+#   close_rules.sh SCENARIO SAVER EMULATOR COMPANION
 #
-# SAVER is the win64 aokiri.scr, EMULATOR the script that runs a Windows
-# program under Wine, CHECKER the tests' own PASSWORD.CPL. Scenarios:
+# Under Wine, SAVER is the win64 aokiri.scr, EMULATOR the script that runs a
+# Windows program under Wine, COMPANION the tests' own PASSWORD.CPL. For the
+# native build EMULATOR is "native", SAVER build/native/aokiri and
+# COMPANION the tests' X client that takes the focus. Scenarios:
 #   key, click, travel4, travel5: full screen, no password lock
 #   deactivate: another program's window comes up and takes the activation
-#   9x-refused, 9x-accepted: Wine reports Windows 98 to the saver, a password
-#     is set, and the tests' checker answers 0 or 1 to a key press
+#   9x-refused, 9x-accepted (Wine only): Wine reports Windows 98 to the saver,
+#     a password is set, and the tests' checker answers 0 or 1 to a key press
 #
 # Without a window manager, Wine waits about 2 s inside DestroyWindow before
 # the window goes: a saver that closes ends about 2 s after the input
@@ -17,7 +19,7 @@
 # that is to stay must still run after as long.
 set -euo pipefail
 
-scenario="$1" saver="$2" emulator="$3" checker="$4"
+scenario="$1" saver="$2" emulator="$3" companion="$4"
 : "${DISPLAY:?an X server is needed: run under scripts/test.sh or start Xvfb}"
 CLOSE_SECONDS=5  # generous: CI may run on a loaded machine
 
@@ -45,10 +47,21 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+native() { [ "$emulator" = native ]; }
+
+# Runs a program of the build under test.
+run() { if native; then "$@"; else "$emulator" "$@"; fi; }
+
 # The saver reads its settings from the Windows directory. DISTANCE=2 names
 # no view: no frames to load, no box that could stop the window coming up.
 use_quiet_settings() {
-  settings="$("$emulator" winepath -u 'C:\windows\Wf_Aokiri.ini' 2>/dev/null | tr -d '\r')"
+  if native; then
+    export AOKIRI_VIDEO=x11 AOKIRI_CONFIG_DIR="$work/config"
+    mkdir -p "$AOKIRI_CONFIG_DIR"
+    settings="$AOKIRI_CONFIG_DIR/Wf_Aokiri.ini"
+  else
+    settings="$("$emulator" winepath -u 'C:\windows\Wf_Aokiri.ini' 2>/dev/null | tr -d '\r')"
+  fi
   [ -n "$settings" ] || fail "no Windows directory"
   [ -f "$settings" ] && cp "$settings" "$settings_backup"
   printf '[DISTANCE_SECTION]\r\nDISTANCE=2\r\n[SOUND_SECTION]\r\nSOUND=1\r\n' >"$settings"
@@ -58,7 +71,7 @@ use_quiet_settings() {
 start_saver() {
   local program="$1"
   xdotool mousemove 500 400
-  "$emulator" "$program" /s &
+  run "$program" /s &
   saver_pid=$!
   for _ in $(seq 100); do
     if xdotool search --onlyvisible --name '^Screen Saver$' >/dev/null 2>&1; then
@@ -96,7 +109,7 @@ expect_running() {
 prepare_win9x() {
   local answer="$1"
   cp "$saver" "$work/aokiri98.scr"
-  cp "$checker" "$work/PASSWORD.CPL"
+  cp "$companion" "$work/PASSWORD.CPL"
   "$emulator" reg add 'HKCU\Software\Wine\AppDefaults\aokiri98.scr' /v Version /t REG_SZ /d win98 /f >/dev/null
   password_set=1
   "$emulator" reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
@@ -119,7 +132,10 @@ case "$scenario" in
     expect_running
     t=$(now_ms); xdotool key a; expect_close "$t" ;;
   deactivate)
-    start_saver "$saver"; t=$(now_ms); "$emulator" notepad & other_pid=$!; expect_close "$t" ;;
+    start_saver "$saver"; t=$(now_ms)
+    if native; then "$companion" focus & else "$emulator" notepad & fi
+    other_pid=$!
+    expect_close "$t" ;;
   travel5)
     start_saver "$saver"; t=$(now_ms); xdotool mousemove_relative -- 3 -2; expect_close "$t" ;;
   9x-refused)

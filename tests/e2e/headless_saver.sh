@@ -9,8 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+source "$(dirname "$0")/screen_checks.sh"
 
 # run NAME SCREEN TICKS SETTINGS TAIL...: runs the saver, keeps its exit
 # code in $work/NAME/code and its screens in $work/NAME/ticks.
@@ -29,25 +28,6 @@ expect_code() {
   [ "$got" = "$2" ] && pass "$1 exits with $2" || fail "$1 exits with $got, expected $2"
 }
 
-# Pixels of the region that differ from the image (0 when they are the same).
-differing() { compare -metric AE "$1" "$2" null: 2>&1; }
-
-# expect_frame SHOT FRAME X Y: the frame stands unscaled at (X, Y).
-expect_frame() {
-  local region="$work/region.png" got
-  convert "$1" -crop "480x640+$3+$4" +repage "$region"
-  got=$(differing "$region" "$frames/$2.bmp")
-  [ "$got" = 0 ] && pass "$(basename "$1"): $2 at ($3, $4)" ||
-    fail "$(basename "$1"): $2 at ($3, $4): $got pixels differ"
-}
-
-# expect_black SHOT GEOMETRY
-expect_black() {
-  local got
-  got=$(convert "$1" -crop "$2" +repage -format '%[fx:int(255*maxima)]' info:)
-  [ "$got" = 0 ] && pass "$(basename "$1"): $2 black" || fail "$(basename "$1"): $2 not black (max $got)"
-}
-
 # Command tails that name no usable mode end with -1, which arrives as 255.
 for tail in /x /1 /p "/p 0" "/p:5" "/p 4294967295" "/a 5"; do
   name="tail-${tail//[^a-z0-9]/_}"
@@ -63,26 +43,23 @@ count=$(ls "$work/centre/ticks" | wc -l)
 [ "$count" = 30 ] && pass "30 ticks, 30 pictures" || fail "$count pictures after 30 ticks"
 shots=("$work"/centre/ticks/tick-*.png)
 for tick in 1 2 3 30; do
-  expect_frame "${shots[$((tick - 1))]}" "BITMAP0$(((tick - 1) % 3))" 272 64
+  expect_exact_frame "${shots[$((tick - 1))]}" "$frames/BITMAP0$(((tick - 1) % 3)).bmp" 272 64
 done
 first="${shots[0]}"
-for strip in 272x768+0+0 272x768+752+0 480x64+272+0 480x64+272+704; do expect_black "$first" "$strip"; done
+for strip in 272x768+0+0 272x768+752+0 480x64+272+0 480x64+272+704; do expect_black "$first" "$strip" "around the frame"; done
 
 # A pattern outside the seven pins the frame to the corner; the near view.
 run pinned 1024x768 3 "[MOVING_SECTION]\nMOVING=7\n" /s
 expect_code pinned 0
-expect_frame "$work/pinned/ticks/tick-00001.png" BITMAP00 0 0
+expect_exact_frame "$work/pinned/ticks/tick-00001.png" "$frames/BITMAP00.bmp" 0 0
 run near 1024x768 3 "[DISTANCE_SECTION]\nDISTANCE=0\n" /s
-expect_frame "$work/near/ticks/tick-00002.png" BITMAP04 272 64
+expect_exact_frame "$work/near/ticks/tick-00002.png" "$frames/BITMAP04.bmp" 272 64
 
 # On 800 x 600 the bottom edge lies within the frame: it is stretched over
 # the whole screen, so no corner stays black.
 run stretched 800x600 2 "" /s
 expect_code stretched 0
-for corner in 1x1+0+0 1x1+799+0 1x1+0+599 1x1+799+599; do
-  got=$(convert "$work/stretched/ticks/tick-00001.png" -crop "$corner" +repage -format '%[fx:int(255*maxima)]' info:)
-  [ "$got" -gt 0 ] && pass "stretched: corner $corner shows the picture" || fail "stretched: corner $corner is black"
-done
+expect_frame "$work/stretched/ticks/tick-00001.png" "stretched frame" 0 0 800 600
 
 echo "$failures checks failed"
 [ "$failures" -eq 0 ]

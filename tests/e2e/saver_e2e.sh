@@ -10,6 +10,7 @@ scr="$1" helper="$2"
 wine=/usr/lib/wine/wine64
 work=$(mktemp -d)
 source "$(dirname "$0")/../../scripts/lib.sh"
+source "$(dirname "$0")/screen_checks.sh"
 failures=0
 
 cleanup() {
@@ -17,9 +18,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
 
 windows_path() { local p="${1//\//\\}"; echo "Z:$p"; }
 hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
@@ -41,29 +39,6 @@ expect_exit() {
 
 settings() { printf '%s' "$1" >"$WINEPREFIX/drive_c/windows/Wf_Aokiri.ini"; }
 no_settings() { rm -f "$WINEPREFIX/drive_c/windows/Wf_Aokiri.ini"; }
-
-# The largest channel value in a region of a screenshot, 0 to 255.
-region_max() { convert "$1" -crop "$2" +repage -format '%[fx:int(255*maxima)]' info:; }
-
-expect_black() {
-  local got; got=$(region_max "$1" "$2")
-  [ "$got" = 0 ] && pass "$3 black ($2)" || fail "$3 ($2) not black: max $got"
-}
-
-expect_picture() {
-  local got; got=$(region_max "$1" "$2")
-  [ "$got" -gt 0 ] && pass "$3 shows the picture ($2)" || fail "$3 ($2) is black"
-}
-
-# expect_frame SHOT NAME X Y WIDTH HEIGHT: the picture reaches each edge of
-# that rectangle.
-expect_frame() {
-  local shot="$1" name="$2" x="$3" y="$4" w="$5" h="$6"
-  expect_picture "$shot" "1x$h+$x+$y" "$name's left column"
-  expect_picture "$shot" "1x$h+$((x + w - 1))+$y" "$name's right column"
-  expect_picture "$shot" "${w}x1+$x+$y" "$name's top row"
-  expect_picture "$shot" "${w}x1+$x+$((y + h - 1))" "$name's bottom row"
-}
 
 wait_for_window() {
   for _ in $(seq 100); do

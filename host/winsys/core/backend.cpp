@@ -4,6 +4,7 @@
 #include "backend.h"
 
 #include "../headless/headless_backend.h"
+#include "../x11/x11_backend.h"
 #include "../layer_objects.h"
 #include "gdi_objects.h"
 #include "timers.h"
@@ -26,29 +27,41 @@ struct BackendChoice {
     std::unique_ptr<Backend> (*make)();
 };
 
+// In the order of preference: a display when there is one.
 constexpr BackendChoice BACKENDS[] = {
+    {"x11", CanRunX11, MakeX11Backend},
     {"headless", [] { return true; }, MakeHeadlessBackend},
 };
 
+// A backend asked for by name must start; otherwise the next one that can
+// run here is taken, as SDL falls back from one video driver to the next.
 std::unique_ptr<Backend> ChooseBackend()
 {
     const char* wanted = std::getenv("AOKIRI_VIDEO");
+    const bool named = wanted && *wanted;
     for (const BackendChoice& choice : BACKENDS) {
-        if (wanted && *wanted ? std::strcmp(wanted, choice.name) == 0 : choice.canRun()) return choice.make();
+        if (named ? std::strcmp(wanted, choice.name) != 0 : !choice.canRun()) continue;
+        if (std::unique_ptr<Backend> backend = choice.make()) return backend;
+        if (named) break;
     }
-    std::fprintf(stderr, "aokiri: no display backend \"%s\" (AOKIRI_VIDEO); this build has:", wanted ? wanted : "");
+    std::fprintf(stderr, "aokiri: no display backend \"%s\" (AOKIRI_VIDEO) could start; this build has:",
+                 named ? wanted : "");
     for (const BackendChoice& choice : BACKENDS) std::fprintf(stderr, " %s", choice.name);
     std::fprintf(stderr, "\n");
     ExitProcess(NO_BACKEND_EXIT_CODE);
 }
 
+std::unique_ptr<Backend> chosen;
+
 }  // namespace
 
 Backend& TheBackend()
 {
-    static std::unique_ptr<Backend> backend = ChooseBackend();
-    return *backend;
+    if (!chosen) chosen = ChooseBackend();
+    return *chosen;
 }
+
+Backend* ChosenBackend() { return chosen.get(); }
 
 }  // namespace winsys
 

@@ -58,6 +58,8 @@ public:
     virtual PixelBuffer* ScreenPixels() = 0;
     // A window's device context was given back after drawing on it.
     virtual void Present() = 0;
+    // Returns once the display has done all that was asked of it.
+    virtual void Synchronise() {}
 
     // The core's windows as they come, change and go.
     virtual void WindowCreated(HWND window) {}
@@ -99,5 +101,7 @@ public:
 // (headless or x11); without it, x11 when DISPLAY is set and the layer has
 // it, else headless.
 Backend& TheBackend();
+// The backend if one has been chosen yet, else null.
+Backend* ChosenBackend();
 
 }  // namespace winsys

@@ -577,6 +577,12 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour)
     return ColourOfPixel(pixel);
 }
 
+BOOL GdiFlush()
+{
+    TheBackend().Synchronise();
+    return TRUE;
+}
+
 BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD operation)
 {
     return Blit(target, PixelBlock{x, y, width, height}, source, PixelBlock{sourceX, sourceY, width, height},

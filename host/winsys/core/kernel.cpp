@@ -107,7 +107,7 @@ BOOL GetVersionExA(OSVERSIONINFOA* version)
 // static object, while the sound may still be playing from it.
 void ExitProcess(UINT exitCode)
 {
-    winsys::TheBackend().PlayWave(nullptr, 0, false);
+    if (winsys::Backend* backend = winsys::ChosenBackend()) backend->PlayWave(nullptr, 0, false);
     std::fflush(nullptr);
     _exit(static_cast<int>(exitCode & 0xFF));
 }

@@ -1,10 +1,13 @@
 // The run time's start-up on this platform: what mingw's start-up does for
-// a Windows program, handing over to WinMain with the command tail.
+// a Windows program, handing over to WinMain with the command tail. The
+// program keeps its own main, which may look at the arguments first.
+
+#include "../program_entry.h"
 
 #include "../winsys.h"
 #include "kernel.h"
 
-int main(int argumentCount, char** arguments)
+int WinsysStartProgram(int argumentCount, char** arguments)
 {
     winsys::SetProgramArguments(argumentCount, arguments);
     LPSTR line = GetCommandLineA();

@@ -1,0 +1,126 @@
+#include "x11_images.h"
+
+#include "../core/pixels.h"
+
+#include <X11/Xutil.h>
+
+#include <vector>
+
+namespace winsys {
+namespace {
+
+constexpr uint32_t COLOUR_BITS = 0xFFFFFF;
+
+}  // namespace
+
+X11Images::X11Images(Display* display, XWindow root, int depth, Visual* visual)
+    : display_(display), root_(root), depth_(depth), visual_(visual), gc_(XCreateGC(display, root, 0, nullptr))
+{
+    XSetGraphicsExposures(display_, gc_, False);
+}
+
+X11Images::~X11Images()
+{
+    for (auto& entry : stretched_) XFreePixmap(display_, entry.second);
+    for (auto& entry : sizes_) XFreePixmap(display_, static_cast<Pixmap>(entry.first));
+    XFreeGC(display_, gc_);
+}
+
+// The screen's visual takes 0x00RRGGBB words as they are (a TrueColor
+// visual of 24 bits, as X servers give today).
+Pixmap X11Images::Upload(const PixelBuffer& pixels)
+{
+    Pixmap pixmap = XCreatePixmap(display_, root_, static_cast<unsigned>(pixels.width),
+                                  static_cast<unsigned>(pixels.height), static_cast<unsigned>(depth_));
+    std::vector<uint32_t> words(pixels.pixels);
+    XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                                 reinterpret_cast<char*>(words.data()), static_cast<unsigned>(pixels.width),
+                                 static_cast<unsigned>(pixels.height), 32, 0);
+    if (image) {
+        XPutImage(display_, pixmap, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(pixels.width),
+                  static_cast<unsigned>(pixels.height));
+        image->data = nullptr;  // the words are ours
+        XDestroyImage(image);
+    }
+    return pixmap;
+}
+
+uintptr_t X11Images::Keep(const PixelBuffer& pixels)
+{
+    if (pixels.width <= 0 || pixels.height <= 0) return 0;
+    const Pixmap pixmap = Upload(pixels);
+    sizes_[pixmap] = SIZE{pixels.width, pixels.height};
+    return pixmap;
+}
+
+void X11Images::Read(uintptr_t image, PixelBuffer& pixels)
+{
+    auto found = sizes_.find(image);
+    if (found == sizes_.end()) return;
+    const SIZE size = found->second;
+    pixels.width = size.cx;
+    pixels.height = size.cy;
+    pixels.pixels.assign(static_cast<size_t>(size.cx) * size.cy, 0);
+    XImage* read = XGetImage(display_, static_cast<Pixmap>(image), 0, 0, static_cast<unsigned>(size.cx),
+                             static_cast<unsigned>(size.cy), AllPlanes, ZPixmap);
+    if (!read) return;
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x)
+            pixels.pixels[static_cast<size_t>(y) * size.cx + x] =
+                static_cast<uint32_t>(XGetPixel(read, x, y)) & COLOUR_BITS;
+    XDestroyImage(read);
+}
+
+void X11Images::Forget(uintptr_t image)
+{
+    for (auto at = stretched_.begin(); at != stretched_.end();) {
+        if (std::get<0>(at->first) == image) {
+            XFreePixmap(display_, at->second);
+            at = stretched_.erase(at);
+        } else {
+            ++at;
+        }
+    }
+    if (sizes_.erase(image)) XFreePixmap(display_, static_cast<Pixmap>(image));
+}
+
+// Made once from the image read back from the server, with the same pixel
+// rule as everywhere else in the layer.
+Pixmap X11Images::Stretched(uintptr_t image, const PixelBlock& from, const PixelBlock& to)
+{
+    const StretchKey key{image, from.x, from.y, from.width, from.height, to.width, to.height};
+    auto found = stretched_.find(key);
+    if (found != stretched_.end()) return found->second;
+    PixelBuffer source;
+    Read(image, source);
+    PixelBuffer result{to.width, to.height, std::vector<uint32_t>(static_cast<size_t>(to.width) * to.height, 0)};
+    StretchPixels(result, RECT{0, 0, to.width, to.height}, PixelBlock{0, 0, to.width, to.height}, source,
+                  RECT{0, 0, source.width, source.height}, from);
+    const Pixmap pixmap = Upload(result);
+    stretched_.emplace(key, pixmap);
+    return pixmap;
+}
+
+void X11Images::Draw(XWindow target, uintptr_t image, const PixelBlock& from, const PixelBlock& to)
+{
+    if (!sizes_.count(image)) return;
+    if (from.width == to.width && from.height == to.height) {
+        XCopyArea(display_, static_cast<Pixmap>(image), target, gc_, from.x, from.y, static_cast<unsigned>(to.width),
+                  static_cast<unsigned>(to.height), to.x, to.y);
+        return;
+    }
+    XCopyArea(display_, Stretched(image, from, to), target, gc_, 0, 0, static_cast<unsigned>(to.width),
+              static_cast<unsigned>(to.height), to.x, to.y);
+}
+
+void X11Images::Fill(XWindow target, const RECT& area, uint32_t pixel)
+{
+    if (area.right <= area.left || area.bottom <= area.top) return;
+    XSetForeground(display_, gc_, pixel);
+    XFillRectangle(display_, target, gc_, area.left, area.top, static_cast<unsigned>(area.right - area.left),
+                   static_cast<unsigned>(area.bottom - area.top));
+}
+
+unsigned X11Images::PixmapCount() const { return static_cast<unsigned>(sizes_.size() + stretched_.size()); }
+
+}  // namespace winsys

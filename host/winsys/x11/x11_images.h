@@ -1,0 +1,48 @@
+// Device bitmaps as X pixmaps at the screen's depth: uploaded once, copied
+// to windows by the server. A stretched copy is made once for each source
+// block and size and kept with its image, since a saver's window never
+// changes size; the program keeps no pixels.
+#pragma once
+
+#include "../core/backend.h"
+
+#include <X11/Xlib.h>
+
+#include <map>
+#include <tuple>
+
+// X's window type, named apart from the layer's own windows.
+using XWindow = ::Window;
+
+namespace winsys {
+
+class X11Images {
+public:
+    X11Images(Display* display, XWindow root, int depth, Visual* visual);
+    ~X11Images();
+    X11Images(const X11Images&) = delete;
+    X11Images& operator=(const X11Images&) = delete;
+
+    uintptr_t Keep(const PixelBuffer& pixels);
+    void Read(uintptr_t image, PixelBuffer& pixels);
+    void Forget(uintptr_t image);
+    void Draw(XWindow target, uintptr_t image, const PixelBlock& from, const PixelBlock& to);
+    void Fill(XWindow target, const RECT& area, uint32_t pixel);
+    unsigned PixmapCount() const;
+
+private:
+    using StretchKey = std::tuple<uintptr_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>;
+
+    Pixmap Upload(const PixelBuffer& pixels);
+    Pixmap Stretched(uintptr_t image, const PixelBlock& from, const PixelBlock& to);
+
+    Display* display_;
+    XWindow root_;
+    int depth_;
+    Visual* visual_;
+    GC gc_;
+    std::map<uintptr_t, SIZE> sizes_;
+    std::map<StretchKey, Pixmap> stretched_;
+};
+
+}  // namespace winsys

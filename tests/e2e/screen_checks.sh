@@ -1,0 +1,39 @@
+# Checks of screenshots shared by the end-to-end scripts. Sourced; the
+# script keeps its count of failures in $failures.
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# The largest channel value in a region of a screenshot, 0 to 255.
+region_max() { convert "$1" -crop "$2" +repage -format '%[fx:int(255*maxima)]' info:; }
+
+expect_black() {
+  local got; got=$(region_max "$1" "$2")
+  [ "$got" = 0 ] && pass "$3 black ($2)" || fail "$3 ($2) not black: max $got"
+}
+
+expect_picture() {
+  local got; got=$(region_max "$1" "$2")
+  [ "$got" -gt 0 ] && pass "$3 shows the picture ($2)" || fail "$3 ($2) is black"
+}
+
+# expect_frame SHOT NAME X Y WIDTH HEIGHT: the picture reaches each edge of
+# that rectangle.
+expect_frame() {
+  local shot="$1" name="$2" x="$3" y="$4" w="$5" h="$6"
+  expect_picture "$shot" "1x$h+$x+$y" "$name's left column"
+  expect_picture "$shot" "1x$h+$((x + w - 1))+$y" "$name's right column"
+  expect_picture "$shot" "${w}x1+$x+$y" "$name's top row"
+  expect_picture "$shot" "${w}x1+$x+$((y + h - 1))" "$name's bottom row"
+}
+
+# expect_exact_frame SHOT FRAME_BMP X Y: the frame stands unscaled at (X, Y),
+# pixel for pixel.
+expect_exact_frame() {
+  local region; region=$(mktemp --suffix=.png)
+  convert "$1" -crop "480x640+$3+$4" +repage "$region"
+  local got; got=$(compare -metric AE "$region" "$2" null: 2>&1)
+  rm -f "$region"
+  [ "$got" = 0 ] && pass "$(basename "$2" .bmp) exactly at ($3, $4)" ||
+    fail "$(basename "$2" .bmp) at ($3, $4): $got pixels differ"
+}

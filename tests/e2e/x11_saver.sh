@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The native saver on an X server (Xvfb), end to end: what the screen shows
+# full screen and in a preview, the single full-screen saver across
+# processes, and the preview's end with its parent window.
+#   x11_saver.sh AOKIRI X11_WINDOW_HELPER RESOURCES_DIR
+# Uses the DISPLAY that scripts/test.sh sets up (1024 x 768); the 800 x 600
+# check starts a screen of its own.
+set -uo pipefail
+saver="$1" helper="$2" frames="$3"
+work=$(mktemp -d)
+source "$(dirname "$0")/../../scripts/lib.sh"
+source "$(dirname "$0")/screen_checks.sh"
+failures=0
+export AOKIRI_VIDEO=x11 AOKIRI_CONFIG_DIR="$work/config"
+mkdir -p "$AOKIRI_CONFIG_DIR"
+
+cleanup() { rm -rf "$work"; }
+trap cleanup EXIT
+
+settings() { printf '%b' "$1" >"$AOKIRI_CONFIG_DIR/Wf_Aokiri.ini"; }
+no_settings() { rm -f "$AOKIRI_CONFIG_DIR/Wf_Aokiri.ini"; }
+
+wait_for_window() {
+  for _ in $(seq 100); do
+    xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# expect_end PID NAME: the process ends with exit code 0 within 5 s.
+expect_end() {
+  local code=0
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$1" 2>/dev/null; then
+    fail "$2: still running"
+    kill "$1"
+    return
+  fi
+  wait "$1" || code=$?
+  [ "$code" = 0 ] && pass "$2: exit code 0" || fail "$2: exit code $code"
+}
+
+# full_screen NAME: runs /s, shoots the screen to $work/NAME.png once several
+# ticks have passed, then a key ends it.
+full_screen() {
+  "$saver" /s &
+  local pid=$!
+  wait_for_window "Screen Saver" || fail "$1: no saver window"
+  sleep 1.5
+  import -window root "$work/$1.png"
+  xdotool key a
+  expect_end "$pid" "$1: a key"
+}
+
+# ---- 1024 x 768, no settings file: the frame at (272, 64), the rest black ----
+no_settings
+full_screen centre
+shot="$work/centre.png"
+for frame in BITMAP00 BITMAP01 BITMAP02; do
+  got=$(convert "$shot" -crop 480x640+272+64 +repage "$work/region.png" && compare -metric AE "$work/region.png" "$frames/$frame.bmp" null: 2>&1)
+  [ "$got" = 0 ] && break
+done
+[ "$got" = 0 ] && pass "a frame exactly at (272, 64): $frame" || fail "no frame exactly at (272, 64)"
+expect_black "$shot" 272x768+0+0 "left of the frame"
+expect_black "$shot" 272x768+752+0 "right of the frame"
+expect_black "$shot" 480x64+272+0 "above the frame"
+expect_black "$shot" 480x64+272+704 "below the frame"
+
+# ---- MOVING 7 pins the frame at (0, 0) ---------------------------------------
+settings "[MOVING_SECTION]\nMOVING=7\n"
+full_screen pinned
+no_settings
+expect_frame "$work/pinned.png" "pinned frame" 0 0 480 640
+expect_black "$work/pinned.png" 544x768+480+0 "right of the pinned frame"
+
+# ---- A second full-screen start leaves the first one the screen --------------
+"$saver" /s &
+first=$!
+wait_for_window "Screen Saver" || fail "no first saver window"
+code=0
+timeout 10 "$saver" /s || code=$?
+[ "$code" = 0 ] && pass "a second /s ends at once with 0" || fail "a second /s: exit code $code"
+kill -0 "$first" 2>/dev/null && pass "the first saver runs on" || fail "the first saver has gone"
+xdotool key a
+expect_end "$first" "the first saver"
+
+# ---- Preview inside another program's window, ending with it ------------------
+coproc parent { "$helper" parent; }
+read -r parent_id <&"${parent[0]}"
+"$saver" /p "$parent_id" &
+preview=$!
+sleep 1.5
+import -window root "$work/preview.png"
+expect_frame "$work/preview.png" "preview" 100 100 320 240
+xdotool mousemove 200 200 key a click 1
+kill -0 "$preview" 2>/dev/null && pass "the preview stays through input" || fail "the preview ended on input"
+echo destroy >&"${parent[1]}"
+read -r child <&"${parent[0]}"
+[ "$child" = "child 0 0 320 240" ] && pass "preview child over the parent's area: $child" || fail "preview child: '$child'"
+expect_end "$preview" "the preview when its parent goes"
+
+# ---- 800 x 600: the frame stretched over the whole screen --------------------
+saved_display="$DISPLAY"
+start_virtual_display 800x600x24
+no_settings
+full_screen stretched
+expect_frame "$work/stretched.png" "stretched frame" 0 0 800 600
+stop_virtual_display
+export DISPLAY="$saved_display"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,119 @@
+// The display procedure's ticks on the X11 backend, as many as a saver
+// draws in almost seven minutes: after the first hundred and after a
+// thousand, the X server holds the same resources for the program (as the
+// X-Resource extension counts them) and the heap the same bytes.
+
+#include "settings_file.h"
+#include "startup.h"
+#include "waterfall_proc.h"
+
+#include <gtest/gtest.h>
+
+// After GoogleTest: Xlib's macros (None, Bool) would break its headers.
+#include <X11/Xlib.h>
+#include <X11/extensions/XRes.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's own allocator keeps the count (its public interface).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace {
+
+constexpr char kTitle[] = "aokiri resource count";
+
+size_t HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The program's X window, found by its title from a connection of the test's own.
+::Window FindByTitle(Display* display)
+{
+    ::Window root, parent, *children = nullptr, found = 0;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name && std::strcmp(name, kTitle) == 0) found = children[i];
+        if (name) XFree(name);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// All resources the server holds for the client that made `window`.
+long ResourcesOfOwner(Display* display, ::Window window)
+{
+    int clientCount = 0;
+    XResClient* clients = nullptr;
+    XResQueryClients(display, &clientCount, &clients);
+    long total = -1;
+    for (int i = 0; i < clientCount; ++i) {
+        if ((window & ~clients[i].resource_mask) != clients[i].resource_base) continue;
+        int typeCount = 0;
+        XResType* types = nullptr;
+        XResQueryClientResources(display, clients[i].resource_base, &typeCount, &types);
+        total = 0;
+        for (int t = 0; t < typeCount; ++t) total += types[t].count;
+        XFree(types);
+    }
+    XFree(clients);
+    return total;
+}
+
+TEST(X11Resources, AThousandTicksHoldWhatTheFirstHundredHeld)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display";
+    WriteSettingsFile("[MOVING_SECTION]\nMOVING=1\n");
+    saverInstance = GetModuleHandleA(nullptr);
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = PlainProc;
+    windowClass.hInstance = saverInstance;
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = "X11ResourcesTestWindow";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, windowClass.lpszClassName, kTitle, WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768,
+                                  nullptr, nullptr, saverInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    WaterfallProc(window, WM_CREATE, 0, 0);
+
+    Display* observer = XOpenDisplay(nullptr);
+    ASSERT_NE(observer, nullptr);
+    for (int tick = 0; tick < 100; ++tick) DrawNextFrame(window);
+    GdiFlush();
+    const ::Window x = FindByTitle(observer);
+    ASSERT_NE(x, 0u);
+    const long early = ResourcesOfOwner(observer, x);
+    const size_t earlyHeap = HeapInUse();
+    for (int tick = 100; tick < 1000; ++tick) DrawNextFrame(window);
+    GdiFlush();
+    const long late = ResourcesOfOwner(observer, x);
+    const size_t lateHeap = HeapInUse();
+    XCloseDisplay(observer);
+    WaterfallProc(window, WM_DESTROY, 0, 0);
+    DestroyWindow(window);
+
+    EXPECT_GT(early, 3) << "the window and the three frames at least";
+    EXPECT_EQ(late, early);
+    EXPECT_EQ(lateHeap, earlyHeap);
+    std::printf("X resources after tick 100: %ld, after tick 1000: %ld; heap %zu and %zu bytes\n", early, late,
+                earlyHeap, lateHeap);
+}
+
+}  // namespace
