@@ -28,6 +28,17 @@ wait_for_window() {
   return 1
 }
 
+# shoot NAME PROBE: the screen as $work/NAME.png, once the saver has drawn
+# at the pixel PROBE (a machine under load may take a while).
+shoot() {
+  for _ in $(seq 50); do
+    import -window root "$work/$1.png"
+    [ "$(region_max "$work/$1.png" "$2")" -gt 0 ] && return 0
+    sleep 0.2
+  done
+  fail "$1: nothing drawn at $2"
+}
+
 # expect_end PID NAME: the process ends with exit code 0 within 5 s.
 expect_end() {
   local code=0
@@ -41,21 +52,20 @@ expect_end() {
   [ "$code" = 0 ] && pass "$2: exit code 0" || fail "$2: exit code $code"
 }
 
-# full_screen NAME: runs /s, shoots the screen to $work/NAME.png once several
-# ticks have passed, then a key ends it.
+# full_screen NAME PROBE: runs /s, shoots the screen to $work/NAME.png once
+# a frame shows at PROBE, then a key ends it.
 full_screen() {
   "$saver" /s &
   local pid=$!
   wait_for_window "Screen Saver" || fail "$1: no saver window"
-  sleep 1.5
-  import -window root "$work/$1.png"
+  shoot "$1" "$2"
   xdotool key a
   expect_end "$pid" "$1: a key"
 }
 
 # ---- 1024 x 768, no settings file: the frame at (272, 64), the rest black ----
 no_settings
-full_screen centre
+full_screen centre 1x1+512+384
 shot="$work/centre.png"
 for frame in BITMAP00 BITMAP01 BITMAP02; do
   got=$(convert "$shot" -crop 480x640+272+64 +repage "$work/region.png" && compare -metric AE "$work/region.png" "$frames/$frame.bmp" null: 2>&1)
@@ -69,7 +79,7 @@ expect_black "$shot" 480x64+272+704 "below the frame"
 
 # ---- MOVING 7 pins the frame at (0, 0) ---------------------------------------
 settings "[MOVING_SECTION]\nMOVING=7\n"
-full_screen pinned
+full_screen pinned 1x1+240+320
 no_settings
 expect_frame "$work/pinned.png" "pinned frame" 0 0 480 640
 expect_black "$work/pinned.png" 544x768+480+0 "right of the pinned frame"
@@ -90,8 +100,7 @@ coproc parent { "$helper" parent; }
 read -r parent_id <&"${parent[0]}"
 "$saver" /p "$parent_id" &
 preview=$!
-sleep 1.5
-import -window root "$work/preview.png"
+shoot preview 1x1+260+220
 expect_frame "$work/preview.png" "preview" 100 100 320 240
 xdotool mousemove 200 200 key a click 1
 kill -0 "$preview" 2>/dev/null && pass "the preview stays through input" || fail "the preview ended on input"
@@ -100,11 +109,29 @@ read -r child <&"${parent[0]}"
 [ "$child" = "child 0 0 320 240" ] && pass "preview child over the parent's area: $child" || fail "preview child: '$child'"
 expect_end "$preview" "the preview when its parent goes"
 
+# ---- The X screen-saver daemons' conventions ----------------------------------
+# -window-id draws into the given window at its full size and leaves input
+# to the daemon; -root takes the window the daemon names.
+for form in "-window-id" "--root"; do
+  coproc parent { "$helper" parent; }
+  read -r parent_id <&"${parent[0]}"
+  if [ "$form" = --root ]; then XSCREENSAVER_WINDOW=$(printf '0x%x' "$parent_id") "$saver" --root &
+  else "$saver" -window-id "$parent_id" & fi
+  daemon_run=$!
+  shoot daemon 1x1+260+220
+  expect_frame "$work/daemon.png" "$form" 100 100 320 240
+  xdotool mousemove 150 150 key a click 1
+  kill -0 "$daemon_run" 2>/dev/null && pass "$form: input is the daemon's" || fail "$form: ended on input"
+  echo destroy >&"${parent[1]}"
+  read -r child <&"${parent[0]}"
+  expect_end "$daemon_run" "$form when its window goes"
+done
+
 # ---- 800 x 600: the frame stretched over the whole screen --------------------
 saved_display="$DISPLAY"
 start_virtual_display 800x600x24
 no_settings
-full_screen stretched
+full_screen stretched 1x1+400+300
 expect_frame "$work/stretched.png" "stretched frame" 0 0 800 600
 stop_virtual_display
 export DISPLAY="$saved_display"
