@@ -9,7 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-source "$(dirname "$0")/screen_checks.sh"
+source "$(dirname "$0")/common.sh"
 
 # run NAME SCREEN TICKS SETTINGS TAIL...: runs the saver, keeps its exit
 # code in $work/NAME/code and its screens in $work/NAME/ticks.

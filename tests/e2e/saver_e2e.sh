@@ -10,7 +10,7 @@ scr="$1" helper="$2"
 wine=/usr/lib/wine/wine64
 work=$(mktemp -d)
 source "$(dirname "$0")/../../scripts/lib.sh"
-source "$(dirname "$0")/screen_checks.sh"
+source "$(dirname "$0")/common.sh"
 failures=0
 
 cleanup() {
@@ -39,14 +39,6 @@ expect_exit() {
 
 settings() { printf '%s' "$1" >"$WINEPREFIX/drive_c/windows/Wf_Aokiri.ini"; }
 no_settings() { rm -f "$WINEPREFIX/drive_c/windows/Wf_Aokiri.ini"; }
-
-wait_for_window() {
-  for _ in $(seq 100); do
-    xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # full_screen NAME: runs /s, shoots the screen to $work/NAME.png once several
 # ticks have passed, closes the saver and checks its exit code. (Not inside

@@ -9,7 +9,7 @@ set -uo pipefail
 saver="$1" helper="$2" frames="$3"
 work=$(mktemp -d)
 source "$(dirname "$0")/../../scripts/lib.sh"
-source "$(dirname "$0")/screen_checks.sh"
+source "$(dirname "$0")/common.sh"
 failures=0
 export AOKIRI_VIDEO=x11 AOKIRI_CONFIG_DIR="$work/config"
 mkdir -p "$AOKIRI_CONFIG_DIR"
@@ -19,14 +19,6 @@ trap cleanup EXIT
 
 settings() { printf '%b' "$1" >"$AOKIRI_CONFIG_DIR/Wf_Aokiri.ini"; }
 no_settings() { rm -f "$AOKIRI_CONFIG_DIR/Wf_Aokiri.ini"; }
-
-wait_for_window() {
-  for _ in $(seq 100); do
-    xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # shoot NAME PROBE: the screen as $work/NAME.png, once the saver has drawn
 # at the pixel PROBE (a machine under load may take a while).
@@ -95,37 +87,31 @@ kill -0 "$first" 2>/dev/null && pass "the first saver runs on" || fail "the firs
 xdotool key a
 expect_end "$first" "the first saver"
 
-# ---- Preview inside another program's window, ending with it ------------------
-coproc parent { "$helper" parent; }
-read -r parent_id <&"${parent[0]}"
-"$saver" /p "$parent_id" &
-preview=$!
-shoot preview 1x1+260+220
-expect_frame "$work/preview.png" "preview" 100 100 320 240
-xdotool mousemove 200 200 key a click 1
-kill -0 "$preview" 2>/dev/null && pass "the preview stays through input" || fail "the preview ended on input"
-echo destroy >&"${parent[1]}"
-read -r child <&"${parent[0]}"
-[ "$child" = "child 0 0 320 240" ] && pass "preview child over the parent's area: $child" || fail "preview child: '$child'"
-expect_end "$preview" "the preview when its parent goes"
-
-# ---- The X screen-saver daemons' conventions ----------------------------------
-# -window-id draws into the given window at its full size and leaves input
-# to the daemon; -root takes the window the daemon names.
-for form in "-window-id" "--root"; do
+# in_parent NAME COMMAND...: runs the saver's COMMAND, with PARENT in its
+# arguments standing for the number of another program's window, and checks
+# that it draws over that window's whole area, stays through input there,
+# sits at the window's corner with its size, and ends when the window goes.
+in_parent() {
+  local name="$1" child; shift
   coproc parent { "$helper" parent; }
-  read -r parent_id <&"${parent[0]}"
-  if [ "$form" = --root ]; then XSCREENSAVER_WINDOW=$(printf '0x%x' "$parent_id") "$saver" --root &
-  else "$saver" -window-id "$parent_id" & fi
-  daemon_run=$!
-  shoot daemon 1x1+260+220
-  expect_frame "$work/daemon.png" "$form" 100 100 320 240
-  xdotool mousemove 150 150 key a click 1
-  kill -0 "$daemon_run" 2>/dev/null && pass "$form: input is the daemon's" || fail "$form: ended on input"
+  local parent_id; read -r parent_id <&"${parent[0]}"
+  "${@//PARENT/$parent_id}" &
+  local run=$!
+  shoot "$name" 1x1+260+220
+  expect_frame "$work/$name.png" "$name" 100 100 320 240
+  xdotool mousemove 200 200 key a click 1
+  kill -0 "$run" 2>/dev/null && pass "$name: input is not its business" || fail "$name: ended on input"
   echo destroy >&"${parent[1]}"
   read -r child <&"${parent[0]}"
-  expect_end "$daemon_run" "$form when its window goes"
-done
+  [ "$child" = "child 0 0 320 240" ] && pass "$name: over the window's area: $child" || fail "$name: '$child'"
+  expect_end "$run" "$name when its window goes"
+}
+
+# The preview inside a settings page; the X screen-saver daemons' window,
+# by number or named by the daemon to -root.
+in_parent preview "$saver" /p PARENT
+in_parent window-id "$saver" -window-id PARENT
+in_parent root env XSCREENSAVER_WINDOW=PARENT "$saver" --root
 
 # ---- 800 x 600: the frame stretched over the whole screen --------------------
 saved_display="$DISPLAY"

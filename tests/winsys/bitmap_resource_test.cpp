@@ -11,6 +11,8 @@
 #include "winsys/core/resource_file.h"
 #include "winsys/headless.h"
 
+#include "support/bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,25 +23,9 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using Pixels = std::vector<uint32_t>;
 
-void PutWord(Bytes& out, uint16_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-void PutDword(Bytes& out, uint32_t v) { PutWord(out, uint16_t(v)); PutWord(out, uint16_t(v >> 16)); }
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return U16(p) | uint32_t(U16(p + 2)) << 16; }
 int32_t I32(const uint8_t* p) { return int32_t(U32(p)); }
-
-// The bytes in a heap block of exactly their size.
-struct Exact {
-    explicit Exact(const Bytes& bytes) : size(bytes.size()), data(new uint8_t[bytes.size() ? bytes.size() : 1])
-    {
-        std::copy(bytes.begin(), bytes.end(), data.get());
-    }
-    const uint8_t* begin() const { return data.get(); }
-    size_t size;
-    std::unique_ptr<uint8_t[]> data;
-};
 
 // What a decoder left in `image` when it refused: the same as before.
 const winsys::PixelBuffer kUntouched = {7, 1, Pixels(7, 0xABCDEF)};

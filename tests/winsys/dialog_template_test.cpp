@@ -5,6 +5,7 @@
 // template 3000 from the tests' resource module, and templates built here.
 
 #include "platform.h"
+#include "support/bytes.h"
 #include "support/test_resources.h"
 #include "winsys/core/dialog_template.h"
 
@@ -17,25 +18,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-void PutWord(Bytes& out, uint16_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-void PutDword(Bytes& out, uint32_t v) { PutWord(out, uint16_t(v)); PutWord(out, uint16_t(v >> 16)); }
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return U16(p) | uint32_t(U16(p + 2)) << 16; }
-
-// The bytes in a heap block of exactly their size.
-struct Exact {
-    explicit Exact(const Bytes& bytes) : size(bytes.size()), data(new uint8_t[bytes.size() ? bytes.size() : 1])
-    {
-        std::copy(bytes.begin(), bytes.end(), data.get());
-    }
-    const uint8_t* begin() const { return data.get(); }
-    const uint8_t* end() const { return data.get() + size; }
-    size_t size;
-    std::unique_ptr<uint8_t[]> data;
-};
 
 bool Reads(const Bytes& bytes, winsys::DialogTemplate& result)
 {

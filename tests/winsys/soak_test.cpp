@@ -5,32 +5,17 @@
 
 #include "saver_window.h"
 #include "settings_file.h"
+#include "support/heap.h"
 #include "startup.h"
 #include "waterfall_proc.h"
 #include "winsys/layer_objects.h"
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer's own allocator keeps the count (its public interface).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
 namespace {
 
 constexpr unsigned TICKS_PER_DAY = 24 * 60 * 60 * 1000 / ANIM_TIMER_MS;
 constexpr unsigned TICKS_PER_LOOK = 100;
-
-size_t HeapInUse()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
-}
 
 struct Look {
     LayerObjectCount objects;

@@ -10,6 +10,8 @@
 #include "winsys/core/wave_file.h"
 #include "winsys/core/wave_player.h"
 
+#include "support/bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,12 +30,6 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void PutWord(Bytes& out, uint16_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-void PutDword(Bytes& out, uint32_t v) { PutWord(out, uint16_t(v)); PutWord(out, uint16_t(v >> 16)); }
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return U16(p) | uint32_t(U16(p + 2)) << 16; }
 void PutId(Bytes& out, const char* id) { out.insert(out.end(), id, id + 4); }
 
 Bytes Join(Bytes a, const Bytes& b)
@@ -43,17 +39,6 @@ Bytes Join(Bytes a, const Bytes& b)
 }
 
 Bytes Cut(const Bytes& bytes, size_t length) { return Bytes(bytes.begin(), bytes.begin() + length); }
-
-// The bytes in a heap block of exactly their size.
-struct Exact {
-    explicit Exact(const Bytes& bytes) : size(bytes.size()), data(new uint8_t[bytes.size() ? bytes.size() : 1])
-    {
-        std::copy(bytes.begin(), bytes.end(), data.get());
-    }
-    const uint8_t* begin() const { return data.get(); }
-    size_t size;
-    std::unique_ptr<uint8_t[]> data;
-};
 
 // ---- WAVE files built here ----
 

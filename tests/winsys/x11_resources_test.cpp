@@ -4,6 +4,7 @@
 // X-Resource extension counts them) and the heap the same bytes.
 
 #include "settings_file.h"
+#include "support/heap.h"
 #include "startup.h"
 #include "waterfall_proc.h"
 
@@ -15,26 +16,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <string>
-
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer's own allocator keeps the count (its public interface).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace {
 
 constexpr char kTitle[] = "aokiri resource count";
-
-size_t HeapInUse()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
-}
 
 LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

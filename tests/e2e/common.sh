@@ -1,5 +1,6 @@
-# Checks of screenshots shared by the end-to-end scripts. Sourced; the
-# script keeps its count of failures in $failures.
+# What the end-to-end scripts share: results, checks of screenshots and
+# waiting for a window. Sourced; the script keeps its count of failures in
+# $failures.
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
@@ -36,4 +37,12 @@ expect_exact_frame() {
   rm -f "$region"
   [ "$got" = 0 ] && pass "$(basename "$2" .bmp) exactly at ($3, $4)" ||
     fail "$(basename "$2" .bmp) at ($3, $4): $got pixels differ"
+}
+
+wait_for_window() {
+  for _ in $(seq 100); do
+    xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
 }
