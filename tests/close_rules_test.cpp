@@ -187,19 +187,23 @@ const DefaultProcRow DEFAULT_PROC_ROWS[] = {
     // The watch rules, full screen.
     {"key down closes",                     State::Watching, false, NO_CHECKER, WM_KEYDOWN,        'A',    DEF,   1, true,  false, false, false, 0},
     {"system key down closes",              State::Watching, false, NO_CHECKER, WM_SYSKEYDOWN,     'X',    DEF,   1, true,  false, false, false, 0},
+    {"key down closes, any wParam",         State::Watching, false, NO_CHECKER, WM_KEYDOWN,        0,      DEF,   1, true,  false, false, false, 0},
+    {"system key down closes, any wParam",  State::Watching, false, NO_CHECKER, WM_SYSKEYDOWN,     0,      DEF,   1, true,  false, false, false, 0},
     {"left button closes",                  State::Watching, false, NO_CHECKER, WM_LBUTTONDOWN,    MK_LBUTTON, DEF, 1, true, false, false, false, 0},
     {"right button closes",                 State::Watching, false, NO_CHECKER, WM_RBUTTONDOWN,    MK_RBUTTON, DEF, 1, true, false, false, false, 0},
     {"middle button closes",                State::Watching, false, NO_CHECKER, WM_MBUTTONDOWN,    MK_MBUTTON, DEF, 1, true, false, false, false, 0},
-    {"mouse travel closes, reference moves",State::Watching, false, NO_CHECKER, WM_MOUSEMOVE,      0,      DEF,   1, true,  false, true,  false, 0},
+    {"mouse travel closes, reference moves",State::Watching, false, NO_CHECKER, WM_MOUSEMOVE,      MK_LBUTTON, DEF, 1, true, false, true, false, 0},
     {"losing activation closes",            State::Watching, false, NO_CHECKER, WM_ACTIVATEAPP,    0,      DEF,   1, true,  false, false, false, 0},
     {"gaining activation does not",         State::Watching, false, NO_CHECKER, WM_ACTIVATEAPP,    1,      DEF,   0, true,  false, false, false, 0},
     {"critical resume closes",              State::Watching, false, NO_CHECKER, WM_POWER,          PWR_CRITICALRESUME, DEF, 1, true, false, false, false, 0},
     {"other power news does not",           State::Watching, false, NO_CHECKER, WM_POWER,          1,      DEF,   0, true,  false, false, false, 0},
+    {"only critical resume, not above it",  State::Watching, false, NO_CHECKER, WM_POWER,          PWR_CRITICALRESUME + 1, DEF, 0, true, false, false, false, 0},
     {"power broadcast closes",              State::Watching, false, NO_CHECKER, WM_POWERBROADCAST, 0,      DEF,   1, true,  false, false, false, 0},
     {"power broadcast closes, any wParam",  State::Watching, false, NO_CHECKER, WM_POWERBROADCAST, 0x12,   DEF,   1, true,  false, false, false, 0},
     {"being shown hides the cursor",        State::Watching, false, NO_CHECKER, WM_SHOWWINDOW,     1,      DEF,   0, true,  true,  false, false, 0},
     {"being hidden leaves it",              State::Watching, false, NO_CHECKER, WM_SHOWWINDOW,     0,      DEF,   0, true,  false, false, false, 0},
     {"set cursor hides it, answered 1",     State::Watching, false, NO_CHECKER, WM_SETCURSOR,      0,      1,     0, false, true,  false, false, 0},
+    {"set cursor hides it, any wParam",     State::Watching, false, NO_CHECKER, WM_SETCURSOR,      0x1234, 1,     0, false, true,  false, false, 0},
     {"key up is not watched",               State::Watching, false, NO_CHECKER, WM_KEYUP,          'A',    DEF,   0, true,  false, false, false, 0},
     {"character is not watched",            State::Watching, false, NO_CHECKER, WM_CHAR,           'a',    DEF,   0, true,  false, false, false, 0},
     {"system key up is not watched",        State::Watching, false, NO_CHECKER, WM_SYSKEYUP,       'X',    DEF,   0, true,  false, false, false, 0},
@@ -211,6 +215,7 @@ const DefaultProcRow DEFAULT_PROC_ROWS[] = {
     {"non-client move is not watched",      State::Watching, false, NO_CHECKER, WM_NCMOUSEMOVE,    HTNOWHERE, DEF, 0, true, false, false, false, 0},
     // Close and the lock's request.
     {"close outside 9x destroys",           State::Watching, false, NO_CHECKER, WM_CLOSE,          0,      DEF,   0, true,  false, false, true,  0},
+    {"close outside 9x asks no checker",    State::Watching, false, 0,          WM_CLOSE,          0,      DEF,   0, true,  false, false, true,  0},
     {"request outside 9x is the default's", State::Watching, false, NO_CHECKER, WM_APP,            0,      DEF,   0, true,  false, false, false, 0},
     {"close on 9x without a checker",       State::Watching, true,  NO_CHECKER, WM_CLOSE,          0,      DEF,   0, true,  false, false, true,  0},
     {"request on 9x without a checker",     State::Watching, true,  NO_CHECKER, WM_APP,            0,      1,     0, false, false, false, false, 0},
@@ -449,6 +454,9 @@ const HostRow HOST_ROWS[] = {
     {"left button once approved",        State::Approved, WM_LBUTTONDOWN, 0,           DEF,   true,  false, false, 0},
     {"right button once approved",       State::Approved, WM_RBUTTONDOWN, 0,           DEF,   true,  false, false, 0},
     {"middle button once approved",      State::Approved, WM_MBUTTONDOWN, 0,           DEF,   true,  false, false, 0},
+    // Only those six skip the chain: their neighbours in number do not.
+    {"key up once approved",             State::Approved, WM_KEYUP,       'A',         DEF,   true,  true,  false, 0},
+    {"button up once approved",          State::Approved, WM_LBUTTONUP,   0,           DEF,   true,  true,  false, 0},
     {"next window ignored",              State::Watching, WM_SYSCOMMAND,  SC_NEXTWINDOW, 0,   false, false, false, 0},
     {"previous window ignored",          State::Watching, WM_SYSCOMMAND,  SC_PREVWINDOW, 0,   false, false, false, 0},
     {"screen save ignored",              State::Watching, WM_SYSCOMMAND,  SC_SCREENSAVE, 0,   false, false, false, 0},
@@ -669,6 +677,47 @@ TEST_F(SaverWindowTest, WithNoContextToDetachNothingIsGivenBack)
     DestroyWindow(window);
     EXPECT_EQ(recorder.Texts(), (std::vector<std::string>{"PostQuitMessage 0"}));
     EXPECT_TRUE(TakeQuit());
+}
+
+// ---------------------------------------------------------------------------
+// The password lock's 200 ms rule: plain functions of tick counts, so they
+// run here, on every platform, and not only where Windows 9x can be had.
+
+TEST(TickDifference, WrapsModulo2To32)
+{
+    struct {
+        DWORD earlier, later, difference;
+    } cases[] = {
+        {1000, 1199, 199},
+        {1000, 1200, 200},
+        {0xFFFFFF00, 80, 336},
+        {0xFFFFFFFF, 0, 1},
+        {5, 5, 0},
+        {1, 0, 0xFFFFFFFF},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TickDifference(c.earlier, c.later), c.difference) << c.earlier << " to " << c.later;
+}
+
+TEST(WithinVerifyDebounce, OverTheNumbers)
+{
+    struct {
+        DWORD lastTick, now;
+        bool within;
+    } cases[] = {
+        {1000, 1199, true},         // T + 199
+        {1000, 1200, false},        // T + 200
+        {1000, 1150, true},         // T + 150
+        {1000, 1210, false},        // T + 210
+        {1000, 1000, true},         // the same tick
+        {1000, 999, false},         // the clock went back: far, not near
+        {0xFFFFFF00, 80, false},    // 2^32 - 256 to 80: 336
+        {0xFFFFFFF0, 0x10, true},   // 32 across the wrap
+        {0xFFFFFFFF, 0xFFFFFFFF, false},  // no check has ended yet
+        {0xFFFFFFFF, 4, false},
+        {0xFFFFFFFE, 4, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithinVerifyDebounce(c.lastTick, c.now) != FALSE, c.within) << c.lastTick << " to " << c.now;
 }
 
 }  // namespace

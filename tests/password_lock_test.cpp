@@ -458,43 +458,6 @@ TEST_P(VerifyDebounce, Requests)
 INSTANTIATE_TEST_SUITE_P(Rows, VerifyDebounce, ::testing::ValuesIn(DEBOUNCE_ROWS),
                          [](const ::testing::TestParamInfo<DebounceRow>& info) { return info.param.name; });
 
-TEST(TickDifference, WrapsModulo2To32)
-{
-    struct {
-        DWORD earlier, later, difference;
-    } cases[] = {
-        {1000, 1199, 199},
-        {1000, 1200, 200},
-        {0xFFFFFF00, 80, 336},
-        {0xFFFFFFFF, 0, 1},
-        {5, 5, 0},
-        {1, 0, 0xFFFFFFFF},
-    };
-    for (const auto& c : cases) EXPECT_EQ(TickDifference(c.earlier, c.later), c.difference) << c.earlier << " to " << c.later;
-}
-
-TEST(WithinVerifyDebounce, OverTheNumbers)
-{
-    struct {
-        DWORD lastTick, now;
-        bool within;
-    } cases[] = {
-        {1000, 1199, true},         // T + 199
-        {1000, 1200, false},        // T + 200
-        {1000, 1150, true},         // T + 150
-        {1000, 1210, false},        // T + 210
-        {1000, 1000, true},         // the same tick
-        {1000, 999, false},         // the clock went back: far, not near
-        {0xFFFFFF00, 80, false},    // 2^32 - 256 to 80: 336
-        {0xFFFFFFF0, 0x10, true},   // 32 across the wrap
-        {0xFFFFFFFF, 0xFFFFFFFF, false},  // no check has ended yet
-        {0xFFFFFFFF, 4, false},
-        {0xFFFFFFFE, 4, true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(WithinVerifyDebounce(c.lastTick, c.now) != FALSE, c.within) << c.lastTick << " to " << c.now;
-}
-
 // ---------------------------------------------------------------------------
 // The change-password mode: Wine's MPR.DLL has a PwdChangePasswordA that
 // does nothing and answers 0.

@@ -273,7 +273,14 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 0, {}},
         EndCase{"closeCommand", [](HWND dialog) { PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }, 0, {}},
-        EndCase{"closeMessage", [](HWND dialog) { PostMessageA(dialog, WM_CLOSE, 0, 0); }, 0, {}}),
+        EndCase{"closeMessage", [](HWND dialog) { PostMessageA(dialog, WM_CLOSE, 0, 0); }, 0, {}},
+        // Only the low word names the command; the notification code is not looked at.
+        EndCase{"okWithANotificationCode",
+                [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 1), 0); }, 1,
+                LinesOf(2, 0, 1, 1)},
+        EndCase{"cancelCommandIsHandled",
+                [](HWND dialog) { EXPECT_EQ(SettingsDialogProc(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 1), 0), TRUE); },
+                0, {}}),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsDialog, OpensWithTheFocusOnOk)
