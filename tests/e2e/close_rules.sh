@@ -49,8 +49,9 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 native() { [ "$emulator" = native ]; }
 
-# Runs a program of the build under test.
-run() { if native; then "$@"; else "$emulator" "$@"; fi; }
+# Becomes a program of the build under test: started in the background, $!
+# is then the program itself, which the script can wait for and kill.
+become() { if native; then exec "$@"; else exec "$emulator" "$@"; fi; }
 
 # The saver reads its settings from the Windows directory. DISTANCE=2 names
 # no view: no frames to load, no box that could stop the window coming up.
@@ -71,7 +72,7 @@ use_quiet_settings() {
 start_saver() {
   local program="$1"
   xdotool mousemove 500 400
-  run "$program" /s &
+  become "$program" /s &
   saver_pid=$!
   for _ in $(seq 100); do
     if xdotool search --onlyvisible --name '^Screen Saver$' >/dev/null 2>&1; then
