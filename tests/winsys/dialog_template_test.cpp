@@ -64,7 +64,7 @@ struct Item {
     Bytes creationData;
 };
 
-struct Spec {
+struct TemplateFields {
     DWORD style;
     DWORD exStyle;
     int16_t x, y, cx, cy;
@@ -80,19 +80,19 @@ void Align(Bytes& out)
 }
 
 // The header, menu, class, title and font: everything before the items.
-Bytes Head(const Spec& spec, uint16_t count)
+Bytes Head(const TemplateFields& fields, uint16_t count)
 {
     Bytes out;
-    PutDword(out, spec.style);
-    PutDword(out, spec.exStyle);
+    PutDword(out, fields.style);
+    PutDword(out, fields.exStyle);
     PutWord(out, count);
-    for (int16_t v : {spec.x, spec.y, spec.cx, spec.cy}) PutWord(out, uint16_t(v));
-    PutField(out, spec.menu);
-    PutField(out, spec.windowClass);
-    PutField(out, spec.title);
-    if (spec.style & DS_SETFONT) {
-        PutWord(out, spec.pointSize);
-        PutField(out, spec.font);
+    for (int16_t v : {fields.x, fields.y, fields.cx, fields.cy}) PutWord(out, uint16_t(v));
+    PutField(out, fields.menu);
+    PutField(out, fields.windowClass);
+    PutField(out, fields.title);
+    if (fields.style & DS_SETFONT) {
+        PutWord(out, fields.pointSize);
+        PutField(out, fields.font);
     }
     return out;
 }
@@ -110,10 +110,10 @@ void PutItem(Bytes& out, const Item& item)
     out.insert(out.end(), item.creationData.begin(), item.creationData.end());
 }
 
-Bytes Build(const Spec& spec)
+Bytes Build(const TemplateFields& fields)
 {
-    Bytes out = Head(spec, uint16_t(spec.items.size()));
-    for (const Item& item : spec.items) PutItem(out, item);
+    Bytes out = Head(fields, uint16_t(fields.items.size()));
+    for (const Item& item : fields.items) PutItem(out, item);
     return out;
 }
 
@@ -123,7 +123,7 @@ const Item kWithData = {0x50000000, 0, 1, 2, 3, 4, 77, Text(u"Custom"), Text(u"\
 
 // A dialog with a font, a title and three items, one with creation data;
 // its head is 50 bytes long, so padding precedes the first item.
-const Spec kDialog = {WS_POPUP | WS_CAPTION | DS_SETFONT, 0x100, 10, 20, 200, 120, Nothing(), Nothing(),
+const TemplateFields kDialog = {WS_POPUP | WS_CAPTION | DS_SETFONT, 0x100, 10, 20, 200, 120, Nothing(), Nothing(),
                       Text(u"Title"), 9, Text(u"System"), {kWithData, kButton, kIcon}};
 
 // The field read must be the field stored, its text inside the template.
@@ -143,25 +143,25 @@ void ExpectField(const winsys::TemplateField& read, const Field& stored, const E
     EXPECT_EQ(text, stored.text) << what;
 }
 
-void ExpectTemplate(const Spec& spec, const std::string& what)
+void ExpectTemplate(const TemplateFields& fields, const std::string& what)
 {
-    Exact bytes(Build(spec));
+    Exact bytes(Build(fields));
     winsys::DialogTemplate read;
     ASSERT_TRUE(winsys::ReadDialogTemplate(bytes.begin(), bytes.size, read)) << what;
-    EXPECT_EQ(read.style, spec.style) << what;
-    EXPECT_EQ(read.exStyle, spec.exStyle) << what;
+    EXPECT_EQ(read.style, fields.style) << what;
+    EXPECT_EQ(read.exStyle, fields.exStyle) << what;
     EXPECT_EQ((std::vector<int>{read.x, read.y, read.cx, read.cy}),
-              (std::vector<int>{spec.x, spec.y, spec.cx, spec.cy}))
+              (std::vector<int>{fields.x, fields.y, fields.cx, fields.cy}))
         << what;
-    ExpectField(read.menu, spec.menu, bytes, what + ": menu");
-    ExpectField(read.windowClass, spec.windowClass, bytes, what + ": class");
-    ExpectField(read.title, spec.title, bytes, what + ": title");
-    const bool font = spec.style & DS_SETFONT;
-    EXPECT_EQ(read.pointSize, font ? spec.pointSize : 0) << what;
-    ExpectField(read.font, font ? spec.font : Nothing(), bytes, what + ": font");
-    ASSERT_EQ(read.items.size(), spec.items.size()) << what;
-    for (size_t i = 0; i < spec.items.size(); ++i) {
-        const Item& item = spec.items[i];
+    ExpectField(read.menu, fields.menu, bytes, what + ": menu");
+    ExpectField(read.windowClass, fields.windowClass, bytes, what + ": class");
+    ExpectField(read.title, fields.title, bytes, what + ": title");
+    const bool font = fields.style & DS_SETFONT;
+    EXPECT_EQ(read.pointSize, font ? fields.pointSize : 0) << what;
+    ExpectField(read.font, font ? fields.font : Nothing(), bytes, what + ": font");
+    ASSERT_EQ(read.items.size(), fields.items.size()) << what;
+    for (size_t i = 0; i < fields.items.size(); ++i) {
+        const Item& item = fields.items[i];
         const winsys::DialogItemTemplate& got = read.items[i];
         const std::string where = what + ": item " + std::to_string(i);
         EXPECT_EQ(got.style, item.style) << where;
@@ -176,19 +176,19 @@ void ExpectTemplate(const Spec& spec, const std::string& what)
 
 TEST(DialogTemplateReader, ReadsWellFormedTemplates)
 {
-    Spec noFont = kDialog;
+    TemplateFields noFont = kDialog;
     noFont.style &= ~DWORD{DS_SETFONT};
-    Spec namedFields = kDialog;
+    TemplateFields namedFields = kDialog;
     namedFields.menu = Number(5);
     namedFields.windowClass = Text(u"MyDialog");
     namedFields.title = Nothing();
-    Spec noItems = kDialog;
+    TemplateFields noItems = kDialog;
     noItems.items.clear();
-    Spec alignedHead = kDialog;  // a head of whole DWORDs: no padding before the first item
+    TemplateFields alignedHead = kDialog;  // a head of whole DWORDs: no padding before the first item
     alignedHead.title = Text(u"Titles");
-    Spec highStyle = kDialog;  // the top word one short of the extended form's mark
+    TemplateFields highStyle = kDialog;  // the top word one short of the extended form's mark
     highStyle.style = 0xFFFE0000 | DS_SETFONT;
-    const std::vector<std::pair<std::string, Spec>> cases = {
+    const std::vector<std::pair<std::string, TemplateFields>> cases = {
         {"font, title, items with creation data, a number and a string class", kDialog},
         {"without DS_SETFONT no point size or font is read", noFont},
         {"menu by number, class by name, no title", namedFields},
@@ -196,7 +196,7 @@ TEST(DialogTemplateReader, ReadsWellFormedTemplates)
         {"no padding before the first item", alignedHead},
         {"style 0xFFFE....", highStyle},
     };
-    for (const auto& [what, spec] : cases) ExpectTemplate(spec, what);
+    for (const auto& [what, fields] : cases) ExpectTemplate(fields, what);
 
     Bytes trailing = Build(kDialog);
     trailing.insert(trailing.end(), {0xFF, 0xFF, 0xFF});
@@ -230,9 +230,9 @@ Bytes HeadWithoutNul(int last)
 // The last item's text without its NUL, and nothing after it.
 Bytes ItemTextWithoutNul()
 {
-    Spec spec = kDialog;
-    spec.items.back().text = Text(u"Tail");
-    Bytes out = Build(spec);
+    TemplateFields fields = kDialog;
+    fields.items.back().text = Text(u"Tail");
+    Bytes out = Build(fields);
     return Cut(out, out.size() - 4);  // the NUL and the creation-data size
 }
 
@@ -259,15 +259,15 @@ TEST(DialogTemplateReader, RefusesDamagedTemplates)
 {
     const Bytes whole = Build(kDialog);
     const Bytes head = Head(kDialog, 3);
-    Spec twoItems = kDialog;
+    TemplateFields twoItems = kDialog;
     twoItems.items.pop_back();
-    Spec bigData = kDialog;
+    TemplateFields bigData = kDialog;
     bigData.items = {kWithData};
     Bytes bigDataBytes = Build(bigData);
     bigDataBytes[bigDataBytes.size() - 6] = 6;  // the creation-data size: one past the end
     Bytes countPastItems = Build(twoItems);
     countPastItems[8] = 3;
-    Spec numberLast = kDialog;
+    TemplateFields numberLast = kDialog;
     numberLast.items = {kIcon};
     const Bytes numberLastBytes = Build(numberLast);
     Bytes menuNumberCut = Head({0, 0, 0, 0, 0, 0, Number(1), Nothing(), Nothing(), 0, Nothing(), {}}, 0);
