@@ -36,6 +36,13 @@ struct ForeignWindow {
     std::string title;
 };
 
+// How DrawText places the text in its area, with DrawTextA's values.
+constexpr UINT TEXT_LEFT = 0x00;
+constexpr UINT TEXT_CENTRE = 0x01;
+constexpr UINT TEXT_VERTICAL_CENTRE = 0x04;  // with TEXT_SINGLE_LINE only
+constexpr UINT TEXT_WORD_BREAK = 0x10;
+constexpr UINT TEXT_SINGLE_LINE = 0x20;
+
 // What the screen shows where no window is.
 constexpr COLORREF DESKTOP_COLOUR = RGB(58, 110, 165);
 
@@ -84,6 +91,16 @@ public:
     // as StretchBlt stretches when the sizes differ.
     virtual void DrawImage(HWND window, uintptr_t image, const PixelBlock& from, const PixelBlock& to) {}
     virtual void FillWindow(HWND window, const RECT& area, uint32_t pixel) {}
+    // Puts `image` at `at` of a window's client area, only where `opaque`
+    // (one entry a pixel, rows from the top) is not 0: an icon.
+    virtual void DrawMaskedImage(HWND window, const PixelBuffer& image, const uint8_t* opaque, POINT at) {}
+
+    // Text in the font of dialogs, with Japanese glyphs: `format` is made of
+    // the TEXT_ flags below; the text is clipped to `area` (client pixels).
+    virtual void DrawText(HWND window, const RECT& area, const std::string& utf8, uint32_t pixel, UINT format) {}
+    // The extent of the text in that font: its widest line, and its lines'
+    // height ('\n' separates lines).
+    virtual SIZE MeasureText(const std::string& utf8) = 0;
 
     virtual POINT CursorPosition() = 0;
     virtual void MoveCursor(POINT to) = 0;

@@ -1,10 +1,12 @@
 // "Button" and "Static": the controls of dialogs and message boxes, with the
 // states and answers that the dialog manager and the system's dialog
 // procedure rely on. A button keeps its state bits in its window's first
-// extra LONG_PTR.
+// extra LONG_PTR, a static control the icon or bitmap that it shows.
 
 #include "controls.h"
 
+#include "control_painting.h"
+#include "dialog.h"
 #include "window_manager.h"
 
 namespace winsys {
@@ -13,6 +15,9 @@ namespace {
 constexpr char kButtonClass[] = "Button";
 constexpr char kStaticClass[] = "Static";
 constexpr int kStateOffset = 0;
+constexpr int kImageOffset = 0;
+constexpr LONG kIconSize = 32;  // the size at which LoadIconA loads
+constexpr LRESULT kHitTransparent = -1;  // HTTRANSPARENT
 constexpr LONG_PTR kPushed = 0x0004;  // BST_PUSHED
 constexpr LONG_PTR kReportedStates = BST_CHECKED | kPushed | BST_FOCUS;
 
@@ -131,6 +136,19 @@ LRESULT SetText(HWND control, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+const std::string& TextOf(HWND control) { return FindLiveWindow(control)->title; }
+
+void PaintButtonFace(HWND button)
+{
+    const LONG_PTR state = ButtonState(button);
+    const ButtonLook look = {ButtonType(button), (state & BST_CHECKED) != 0, (state & kPushed) != 0,
+                             (state & BST_FOCUS) != 0, IsWindowEnabled(button) != FALSE, TextOf(button)};
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(button, &paint);
+    PaintButton(button, dc, look);
+    EndPaint(button, &paint);
+}
+
 LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -178,9 +196,63 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
     case WM_ENABLE:
         InvalidateRect(button, nullptr, TRUE);
         return 0;
+    case WM_NCHITTEST:
+        // A group box lets the pointer through to the buttons inside it.
+        if (ButtonType(button) == BS_GROUPBOX) return kHitTransparent;
+        return DefWindowProcA(button, message, wParam, lParam);
+    case WM_ERASEBKGND:
+        return 1;  // the face covers the whole button
+    case WM_PAINT:
+        PaintButtonFace(button);
+        return 0;
     default:
         return DefWindowProcA(button, message, wParam, lParam);
     }
+}
+
+DWORD StaticType(HWND control) { return static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE)) & SS_TYPEMASK; }
+
+HANDLE StaticImage(HWND control) { return reinterpret_cast<HANDLE>(GetWindowLongPtrA(control, kImageOffset)); }
+
+// An icon or picture static takes the image that its text names, and the
+// image's size, as Windows sizes it from its top-left corner.
+void LoadStaticImage(HWND control)
+{
+    const DWORD type = StaticType(control);
+    const std::string& name = TextOf(control);
+    if ((type != SS_ICON && type != SS_BITMAP) || name.empty()) return;
+    const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(control, GWLP_HINSTANCE));
+    HANDLE image = nullptr;
+    SIZE size = {};
+    if (type == SS_ICON) {
+        image = LoadIconA(instance, name.c_str());
+        size = SIZE{kIconSize, kIconSize};
+    } else {
+        HBITMAP bitmap = LoadBitmapA(instance, name.c_str());
+        BITMAP header;
+        if (bitmap && GetObjectA(bitmap, sizeof header, &header)) size = SIZE{header.bmWidth, header.bmHeight};
+        image = bitmap;
+    }
+    if (!image) return;
+    SetWindowLongPtrA(control, kImageOffset, reinterpret_cast<LONG_PTR>(image));
+    SetWindowPos(control, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Shared icons stay; a bitmap is the control's own.
+void ReleaseStaticImage(HWND control)
+{
+    if (StaticType(control) == SS_BITMAP && StaticImage(control)) DeleteObject(static_cast<HGDIOBJ>(StaticImage(control)));
+    SetWindowLongPtrA(control, kImageOffset, 0);
+}
+
+void PaintStaticFace(HWND control)
+{
+    const StaticLook look = {static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE)), IsWindowEnabled(control) != FALSE,
+                             TextOf(control), StaticImage(control)};
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(control, &paint);
+    PaintStatic(control, dc, look);
+    EndPaint(control, &paint);
 }
 
 LRESULT CALLBACK StaticProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
@@ -191,10 +263,21 @@ LRESULT CALLBACK StaticProc(HWND control, UINT message, WPARAM wParam, LPARAM lP
         if (GetWindowLongA(control, GWL_STYLE) & SS_SUNKEN)
             SetWindowLongA(control, GWL_EXSTYLE, GetWindowLongA(control, GWL_EXSTYLE) | WS_EX_STATICEDGE);
         return DefWindowProcA(control, message, wParam, lParam);
+    case WM_CREATE:
+        LoadStaticImage(control);
+        return 0;
+    case WM_DESTROY:
+        ReleaseStaticImage(control);
+        return 0;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_SETTEXT:
         return SetText(control, wParam, lParam);
+    case WM_ERASEBKGND:
+        return 1;  // the face covers the whole control
+    case WM_PAINT:
+        PaintStaticFace(control);
+        return 0;
     default:
         return DefWindowProcA(control, message, wParam, lParam);
     }
@@ -221,7 +304,7 @@ void RegisterControlClasses()
     if (registered) return;
     registered = true;  // before registering: registration may look class names up again
     RegisterControlClass(kButtonClass, ButtonProc, sizeof(LONG_PTR));
-    RegisterControlClass(kStaticClass, StaticProc, 0);
+    RegisterControlClass(kStaticClass, StaticProc, sizeof(LONG_PTR));
 }
 
 std::vector<HWND> ControlGroup(HWND control)

@@ -5,6 +5,7 @@
 
 #include "dialog.h"
 
+#include "control_painting.h"
 #include "controls.h"
 #include "dialog_template.h"
 #include "window_manager.h"
@@ -200,6 +201,9 @@ LRESULT DefaultDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SETFOCUS:
         RestoreFocus(dialog);
         return 0;
+    case WM_ERASEBKGND:
+        PaintFace(dialog, reinterpret_cast<HDC>(wParam));
+        return 1;
     case WM_NCDESTROY:
         dialogs.erase(dialog);
         break;

@@ -8,6 +8,7 @@
 // out; a bitmap of width or height 0 is the stock 1 x 1 monochrome bitmap.
 
 #include "../winsys.h"
+#include "ansi_text.h"
 #include "backend.h"
 #include "bitmap_resource.h"
 #include "gdi_objects.h"
@@ -378,6 +379,30 @@ RECT Normalised(const RECT& rect)
     return result;
 }
 
+// A fill of one pixel value, as FillRect fills with a solid brush.
+void FillWithPixel(HDC dc, const RECT& rect, uint32_t pixel)
+{
+    Surface surface;
+    if (!FindSurface(dc, surface)) return;
+    if (IsServerWindow(dc)) {
+        const HWND window = FindBody<DeviceContext>(dc)->window;
+        if (window) TheBackend().FillWindow(window, Normalised(rect), pixel);
+        MarkDrawn(dc);
+        return;
+    }
+    const RECT area = Translated(Normalised(rect), surface.origin);
+    const bool monochrome = surface.bitmap && surface.bitmap->monochrome;
+    if (FillPixels(*surface.pixels, surface.clip, area, monochrome ? NearestMonochrome(pixel) : pixel)) MarkDrawn(dc);
+}
+
+// The window of a window's device context; null for memory contexts and
+// for the screen's.
+HWND WindowOfContext(HDC dc)
+{
+    const DeviceContext* context = FindBody<DeviceContext>(dc);
+    return context && !context->memory ? context->window : nullptr;
+}
+
 }  // namespace
 
 void CountGdiObjects(unsigned& objects, unsigned& deviceContexts)
@@ -394,12 +419,34 @@ bool DrawIconImage(HDC dc, int x, int y, HICON handle)
 {
     Icon* icon = FindBody<Icon>(handle);
     Surface surface;
-    if (!icon || !FindSurface(dc, surface) || !surface.pixels) return false;
+    if (!icon || !FindSurface(dc, surface)) return false;
+    if (IsServerWindow(dc)) {
+        if (const HWND window = WindowOfContext(dc)) {
+            TheBackend().DrawMaskedImage(window, icon->image.colours, icon->image.opaque.data(), POINT{x, y});
+            MarkDrawn(dc);
+        }
+        return true;
+    }
+    if (!surface.pixels) return false;
     const POINT at = {SaturatedSum(x, surface.origin.x), SaturatedSum(y, surface.origin.y)};
     if (DrawMaskedPixels(*surface.pixels, surface.clip, at, icon->image.colours, icon->image.opaque.data()))
         MarkDrawn(dc);
     return true;
 }
+
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF colour) { FillWithPixel(dc, rect, RequestedPixel(colour)); }
+
+bool DrawAnsiText(HDC dc, const RECT& area, const std::string& ansi, COLORREF colour, UINT format)
+{
+    const HWND window = WindowOfContext(dc);
+    if (!window) return false;
+    TheBackend().DrawText(window, area, Utf8OfAnsi(ansi), RequestedPixel(colour), format);
+    MarkDrawn(dc);
+    return true;
+}
+
+SIZE MeasureAnsiText(const std::string& ansi) { return TheBackend().MeasureText(Utf8OfAnsi(ansi)); }
 
 }  // namespace winsys
 
@@ -539,19 +586,8 @@ int GetClipBox(HDC dc, LPRECT rect)
 int FillRect(HDC dc, const RECT* rect, HBRUSH brushHandle)
 {
     const Brush* brush = FindBody<Brush>(brushHandle);
-    Surface surface;
     if (!rect) return FALSE;
-    if (!brush || brush->hollow || !FindSurface(dc, surface)) return TRUE;
-    if (IsServerWindow(dc)) {
-        const HWND window = FindBody<DeviceContext>(dc)->window;
-        if (window) TheBackend().FillWindow(window, Normalised(*rect), brush->pixel);
-        MarkDrawn(dc);
-        return TRUE;
-    }
-    const RECT area = Translated(Normalised(*rect), surface.origin);
-    const bool monochrome = surface.bitmap && surface.bitmap->monochrome;
-    if (FillPixels(*surface.pixels, surface.clip, area, monochrome ? NearestMonochrome(brush->pixel) : brush->pixel))
-        MarkDrawn(dc);
+    if (brush && !brush->hollow) FillWithPixel(dc, *rect, brush->pixel);
     return TRUE;
 }
 

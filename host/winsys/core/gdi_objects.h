@@ -10,6 +10,8 @@
 
 #include "../winsys.h"
 
+#include <string>
+
 namespace winsys {
 
 // Bitmaps, brushes, icons and device contexts alive now, stock objects
@@ -20,5 +22,15 @@ void CountGdiObjects(unsigned& objects, unsigned& deviceContexts);
 // corner at (x, y), leaving the icon's transparent pixels as they were.
 // False when the icon or the device context is not valid.
 bool DrawIconImage(HDC dc, int x, int y, HICON icon);
+
+// FillRect with a solid colour, without a brush.
+void FillSolid(HDC dc, const RECT& rect, COLORREF colour);
+
+// Text in the dialogs' font on a window's device context, in the area (the
+// context's coordinates), placed by TEXT_ flags (backend.h). The text is in
+// the ANSI code page. False for a context that is not a window's: the layer
+// draws no text into bitmaps.
+bool DrawAnsiText(HDC dc, const RECT& area, const std::string& ansi, COLORREF colour, UINT format);
+SIZE MeasureAnsiText(const std::string& ansi);
 
 }  // namespace winsys

@@ -4,6 +4,7 @@
 #include "message_box.h"
 
 #include "dialog.h"
+#include "gdi_objects.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,30 +28,15 @@ struct OpenBox {
 // The boxes of this thread that wait for an answer, the newest last.
 std::vector<OpenBox> openBoxes;
 
-// The text's extent in the fixed font: a byte of code page 932 is half a
-// full-width character, so bytes times the average width is the width.
-SIZE TextExtent(const std::string& text, DialogBaseUnits units)
-{
-    LONG lines = 1, widest = 0, column = 0;
-    for (char c : text) {
-        if (c == '\n') {
-            ++lines;
-            column = 0;
-        } else if (c != '\r') {
-            widest = std::max(widest, ++column);
-        }
-    }
-    return SIZE{widest * units.x, lines * units.y};
-}
-
 struct BoxLayout {
     RECT client;  // on the screen
     RECT icon, text, button;
 };
 
-BoxLayout LayOut(const std::string& text, bool withIcon, DialogBaseUnits units)
+// The text's extent in the dialogs' font, as the backend measures it.
+BoxLayout LayOut(const std::string& text, bool withIcon)
 {
-    const SIZE extent = TextExtent(text, units);
+    const SIZE extent = MeasureAnsiText(text);
     const LONG textLeft = kMargin + (withIcon ? kIconSize + kMargin : 0);
     const LONG bodyHeight = std::max<LONG>(extent.cy, withIcon ? kIconSize : 0);
     const LONG width = std::max<LONG>(textLeft + extent.cx + kMargin, kButtonWidth + 2 * kMargin);
@@ -89,7 +75,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     const std::string body = text ? text : "";
     const bool withIcon = (type & kIconKinds) != 0;
-    const BoxLayout layout = LayOut(body, withIcon, kTemplateFontUnits);
+    const BoxLayout layout = LayOut(body, withIcon);
     DialogFrame frame;
     frame.style = WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK;
     frame.exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;

@@ -119,6 +119,7 @@ Window* NewWindow(const WindowClass& windowClass, const CREATESTRUCTA& create, H
     if (create.style & DS_MODALFRAME && !(create.style & WS_CHILD)) window->exStyle |= WS_EX_DLGMODALFRAME;
     window->parent = parent;
     window->owner = owner;
+    window->instance = create.hInstance;
     window->id = parent ? reinterpret_cast<LONG_PTR>(create.hMenu) : 0;
     window->extraBytes.assign(static_cast<size_t>(std::max(windowClass.windowExtraBytes, 0)), 0);
     window->thread = GetCurrentThreadId();

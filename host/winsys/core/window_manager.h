@@ -32,6 +32,7 @@ struct Window {
     DWORD exStyle;
     HWND parent;  // null for a top-level window
     HWND owner;
+    HINSTANCE instance;  // the module that CreateWindowExA named
     RECT rect;    // the outer rectangle, in screen coordinates
     LONG_PTR id;  // a child's identifier
     LONG_PTR userData;

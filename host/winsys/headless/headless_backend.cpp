@@ -4,6 +4,7 @@
 
 #include "headless_backend.h"
 
+#include "../core/ansi_text.h"
 #include "../core/input.h"
 #include "../headless.h"
 #include "png_file.h"
@@ -18,6 +19,9 @@ namespace {
 constexpr int DEFAULT_WIDTH = 1024;
 constexpr int DEFAULT_HEIGHT = 768;
 constexpr int LARGEST_SIDE = 16384;
+// The dialogs' font as Wine gives it in a Japanese locale: a half-width
+// character is 7 pixels wide, a line 17 high.
+constexpr SIZE TEXT_CELL = {7, 17};
 // What AOKIRI_TICKS presses: a key with no meaning of its own anywhere.
 constexpr UINT TICKS_KEY = VK_SHIFT;
 
@@ -85,6 +89,11 @@ public:
             DeliverKey(TICKS_KEY, false);
         }
     }
+
+    SIZE MeasureText(const std::string& utf8) override { return FixedTextExtent(utf8, TEXT_CELL); }
+    // No glyphs: text is left out of the headless screen (the tests look at
+    // the windows and their texts, not at rendered type).
+    void DrawText(HWND, const RECT&, const std::string&, uint32_t, UINT) override {}
 
     void PlayWave(const uint8_t* wave, size_t size, bool loop) override
     {

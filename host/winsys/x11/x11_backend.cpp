@@ -6,11 +6,13 @@
 
 #include "x11_backend.h"
 
+#include "../core/ansi_text.h"
 #include "../core/input.h"
 #include "../core/wave_player.h"
 #include "../core/window_manager.h"
 #include "x11_images.h"
 #include "x11_keys.h"
+#include "x11_text.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -78,9 +80,12 @@ public:
           screen_(DefaultScreen(display)),
           root_(RootWindow(display, screen_)),
           images_(display, root_, DefaultDepth(display, screen_), DefaultVisual(display, screen_)),
+          text_(display, screen_),
           classProperty_(XInternAtom(display, CLASS_PROPERTY, False)),
           protocols_(XInternAtom(display, "WM_PROTOCOLS", False)),
           deleteWindow_(XInternAtom(display, "WM_DELETE_WINDOW", False)),
+          utf8String_(XInternAtom(display, "UTF8_STRING", False)),
+          netWmName_(XInternAtom(display, "_NET_WM_NAME", False)),
           invisibleCursor_(MakeInvisibleCursor())
     {
         XSetErrorHandler(IgnoreError);
@@ -162,7 +167,10 @@ public:
         }
         XMapRaised(display_, x);
         const Window* window = FindLiveWindow(handle);
-        if (!window->parent && IsOverrideRedirect(*window)) GrabInput(x);
+        if (!window->parent && IsOverrideRedirect(*window))
+            GrabInput(x);
+        else if (!window->parent)
+            TakeFocus(x);
         XFlush(display_);
     }
 
@@ -249,6 +257,18 @@ public:
         if (const XWindow x = XWindowOf(window)) images_.Fill(x, area, pixel);
     }
 
+    void DrawMaskedImage(HWND window, const PixelBuffer& image, const uint8_t* opaque, POINT at) override
+    {
+        if (const XWindow x = XWindowOf(window)) images_.DrawMasked(x, image, opaque, at);
+    }
+
+    void DrawText(HWND window, const RECT& area, const std::string& utf8, uint32_t pixel, UINT format) override
+    {
+        if (const XWindow x = XWindowOf(window)) text_.Draw(x, area, utf8, pixel, format);
+    }
+
+    SIZE MeasureText(const std::string& utf8) override { return text_.Measure(utf8); }
+
 private:
     static XWindow XidOf(HWND handle) { return static_cast<XWindow>(reinterpret_cast<uintptr_t>(handle)); }
 
@@ -304,14 +324,28 @@ private:
         return RECT{x, y, x + client.right, y + client.bottom};
     }
 
+    // The title in UTF-8 for window managers, new (_NET_WM_NAME) and old
+    // (WM_NAME; a plain STRING when the title is ASCII, which every client
+    // reads).
     void NameTopLevel(XWindow x, const Window& window)
     {
-        XStoreName(display_, x, window.title.c_str());
+        const std::string title = Utf8OfAnsi(window.title);
+        const bool ascii = std::all_of(title.begin(), title.end(), [](char c) { return (c & 0x80) == 0; });
+        const auto bytes = reinterpret_cast<const unsigned char*>(title.c_str());
+        XChangeProperty(display_, x, XA_WM_NAME, ascii ? XA_STRING : utf8String_, 8, PropModeReplace, bytes,
+                        static_cast<int>(title.size()));
+        XChangeProperty(display_, x, netWmName_, utf8String_, 8, PropModeReplace, bytes, static_cast<int>(title.size()));
         const std::string& className = window.windowClass->name;
         XChangeProperty(display_, x, classProperty_, XA_STRING, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(className.c_str()), static_cast<int>(className.size()));
         XSetWMProtocols(display_, x, &deleteWindow_, 1);
+        // An owned window, such as a dialog whose owner the command line
+        // named, stays with its owner: the window manager keeps it above.
+        if (const XWindow owner = window.owner ? OwnerXWindow(window.owner) : 0)
+            XSetTransientForHint(display_, x, owner);
     }
+
+    XWindow OwnerXWindow(HWND owner) const { return IsForeignWindow(owner) ? XidOf(owner) : XWindowOf(owner); }
 
     // The saver ends with the window it runs in, as a preview does.
     void WatchForeignParent(HWND parent) { XSelectInput(display_, XidOf(parent), StructureNotifyMask); }
@@ -331,14 +365,22 @@ private:
         return value;
     }
 
+    // WM_NAME in UTF-8, as this layer names its windows, or in Latin-1.
     std::string TitleOf(XWindow x)
     {
-        char* name = nullptr;
+        XTextProperty property = {};
         std::string title;
-        if (XFetchName(display_, x, &name) && name) title = name;
-        if (name) XFree(name);
-        return title;
+        if (!XGetWMName(display_, x, &property) || !property.value) return title;
+        title.assign(reinterpret_cast<char*>(property.value), property.nitems);
+        const bool utf8 = property.encoding == utf8String_;
+        XFree(property.value);
+        return utf8 ? AnsiOfUtf8(title) : title;
     }
+
+    // A shown top-level window gets the keyboard, as an activated window
+    // does on Windows. Under a window manager the map may not have happened
+    // yet; the manager then gives the focus itself, and the error is ignored.
+    void TakeFocus(XWindow x) { XSetInputFocus(display_, x, RevertToParent, CurrentTime); }
 
     // A screen saver must have all input: another client may hold a grab
     // for a moment (a menu, a key being held), so it is tried again briefly.
@@ -424,9 +466,12 @@ private:
     int screen_;
     XWindow root_;
     X11Images images_;
+    X11Text text_;
     Atom classProperty_;
     Atom protocols_;
     Atom deleteWindow_;
+    Atom utf8String_;
+    Atom netWmName_;
     Cursor invisibleCursor_;
     bool cursorShown_ = true;
     std::map<HWND, XWindow> xWindows_;

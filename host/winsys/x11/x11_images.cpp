@@ -121,6 +121,32 @@ void X11Images::Fill(XWindow target, const RECT& area, uint32_t pixel)
                    static_cast<unsigned>(area.bottom - area.top));
 }
 
+// The mask as a bitmap of the server: rows of bytes, the first pixel in the
+// lowest bit, as XCreateBitmapFromData takes them.
+static Pixmap UploadMask(Display* display, XWindow root, const uint8_t* opaque, int32_t width, int32_t height)
+{
+    const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+    std::vector<char> bits(rowBytes * static_cast<size_t>(height), 0);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (opaque[static_cast<size_t>(y) * width + x]) bits[y * rowBytes + x / 8] |= static_cast<char>(1 << (x % 8));
+    return XCreateBitmapFromData(display, root, bits.data(), static_cast<unsigned>(width), static_cast<unsigned>(height));
+}
+
+void X11Images::DrawMasked(XWindow target, const PixelBuffer& image, const uint8_t* opaque, POINT at)
+{
+    if (image.width <= 0 || image.height <= 0 || !opaque) return;
+    const Pixmap pixels = Upload(image);
+    const Pixmap mask = UploadMask(display_, root_, opaque, image.width, image.height);
+    XSetClipMask(display_, gc_, mask);
+    XSetClipOrigin(display_, gc_, at.x, at.y);
+    XCopyArea(display_, pixels, target, gc_, 0, 0, static_cast<unsigned>(image.width),
+              static_cast<unsigned>(image.height), at.x, at.y);
+    XSetClipMask(display_, gc_, None);
+    XFreePixmap(display_, mask);
+    XFreePixmap(display_, pixels);
+}
+
 unsigned X11Images::PixmapCount() const { return static_cast<unsigned>(sizes_.size() + stretched_.size()); }
 
 }  // namespace winsys

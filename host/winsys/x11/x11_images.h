@@ -28,6 +28,8 @@ public:
     void Forget(uintptr_t image);
     void Draw(XWindow target, uintptr_t image, const PixelBlock& from, const PixelBlock& to);
     void Fill(XWindow target, const RECT& area, uint32_t pixel);
+    // Pixels sent for one drawing only (an icon), where `opaque` is not 0.
+    void DrawMasked(XWindow target, const PixelBuffer& image, const uint8_t* opaque, POINT at);
     unsigned PixmapCount() const;
 
 private:

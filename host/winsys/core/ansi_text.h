@@ -1,0 +1,30 @@
+// The layer's texts are in the ANSI code page of the system's resources
+// (932, Shift JIS); fonts and window managers take UTF-8. These convert
+// between the two and lay text out in lines, for every backend.
+#pragma once
+
+#include "../winsys.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace winsys {
+
+// What a code page cannot hold becomes '?', as Windows converts.
+std::string Utf8OfAnsi(const std::string& ansi);
+std::string AnsiOfUtf8(const std::string& utf8);
+
+// The extent of a text in a font of fixed cells: a half-width character
+// (one byte of code page 932) is one cell wide, any other character two;
+// each line ('\n' separates them) is one cell high.
+SIZE FixedTextExtent(const std::string& utf8, SIZE cell);
+
+// The text's lines: cut at each '\n' and, with `wrap`, before a word that
+// would go past `width` (a word being a run without blanks, or a single
+// character of a script without blanks, such as Japanese). `measure` gives
+// the width of a piece of one line.
+std::vector<std::string> BreakLines(const std::string& utf8, LONG width, bool wrap,
+                                    const std::function<LONG(const std::string&)>& measure);
+
+}  // namespace winsys

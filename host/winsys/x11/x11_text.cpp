@@ -1,0 +1,143 @@
+#include "x11_text.h"
+
+#include "../core/ansi_text.h"
+
+#include <X11/Xft/Xft.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace winsys {
+namespace {
+
+// 10 points at 96 dots an inch rounds to this em in Wine's dialogs: half-
+// width characters 7 pixels wide.
+constexpr double PIXEL_SIZE = 14.0;
+// The first choices, then fontconfig's own for Japanese.
+constexpr const char* FAMILIES[] = {"VL Gothic", "VL PGothic"};
+constexpr char FALLBACK[] = "sans-serif:lang=ja";
+// A kana that a font with Japanese glyphs has.
+constexpr FcChar32 HIRAGANA_A = 0x3042;
+
+XftFont* OpenFamily(Display* display, int screen, const char* family)
+{
+    return XftFontOpen(display, screen, XFT_FAMILY, XftTypeString, family, XFT_PIXEL_SIZE, XftTypeDouble, PIXEL_SIZE,
+                       nullptr);
+}
+
+XftFont* OpenFallback(Display* display, int screen)
+{
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(FALLBACK));
+    if (!pattern) return nullptr;
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, PIXEL_SIZE);
+    FcResult result;
+    FcPattern* match = XftFontMatch(display, screen, pattern, &result);
+    FcPatternDestroy(pattern);
+    return match ? XftFontOpenPattern(display, match) : nullptr;  // the font owns the match
+}
+
+// The family that fontconfig actually gave, for the message below.
+std::string FamilyOf(XftFont* font)
+{
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(font->pattern, FC_FAMILY, 0, &family) != FcResultMatch || !family) return "?";
+    return reinterpret_cast<const char*>(family);
+}
+
+XRenderColor RenderColour(uint32_t pixel)
+{
+    const auto channel = [&](int shift) { return static_cast<unsigned short>((pixel >> shift & 0xFF) * 0x101); };
+    return XRenderColor{channel(16), channel(8), channel(0), 0xFFFF};
+}
+
+}  // namespace
+
+X11Text::X11Text(Display* display, int screen) : display_(display), screen_(screen) {}
+
+X11Text::~X11Text()
+{
+    if (font_) XftFontClose(display_, font_);
+}
+
+// XftFontOpen gives some font for any name: only one that has kana will do.
+bool X11Text::OpenFont()
+{
+    if (tried_) return font_ != nullptr;
+    tried_ = true;
+    for (const char* family : FAMILIES) {
+        XftFont* font = OpenFamily(display_, screen_, family);
+        if (font && FamilyOf(font) == family && XftCharExists(display_, font, HIRAGANA_A)) {
+            font_ = font;
+            return true;
+        }
+        if (font) XftFontClose(display_, font);
+    }
+    font_ = OpenFallback(display_, screen_);
+    if (font_ && !XftCharExists(display_, font_, HIRAGANA_A))
+        std::fprintf(stderr, "aokiri: no font with Japanese glyphs; texts use \"%s\"\n", FamilyOf(font_).c_str());
+    return font_ != nullptr;
+}
+
+LONG X11Text::LineWidth(const std::string& line)
+{
+    if (line.empty()) return 0;
+    XGlyphInfo extents;
+    XftTextExtentsUtf8(display_, font_, reinterpret_cast<const FcChar8*>(line.data()), static_cast<int>(line.size()),
+                       &extents);
+    return extents.xOff;
+}
+
+LONG X11Text::LineHeight() const { return font_->ascent + font_->descent; }
+
+SIZE X11Text::Measure(const std::string& utf8)
+{
+    if (!OpenFont()) return SIZE{0, 0};
+    const auto measure = [this](const std::string& piece) { return LineWidth(piece); };
+    const std::vector<std::string> lines = BreakLines(utf8, 0, false, measure);
+    LONG widest = 0;
+    for (const std::string& line : lines) widest = std::max(widest, LineWidth(line));
+    return SIZE{widest, static_cast<LONG>(lines.size()) * LineHeight()};
+}
+
+void X11Text::DrawLine(XftDraw* draw, const RECT& area, LONG top, const std::string& line, uint32_t pixel,
+                       UINT format)
+{
+    LONG left = area.left;
+    if (format & TEXT_CENTRE) left += (area.right - area.left - LineWidth(line)) / 2;
+    XRenderColor colour = RenderColour(pixel);
+    XftColor xftColour;
+    if (!XftColorAllocValue(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), &colour,
+                            &xftColour))
+        return;
+    XftDrawStringUtf8(draw, &xftColour, font_, left, top + font_->ascent, reinterpret_cast<const FcChar8*>(line.data()),
+                      static_cast<int>(line.size()));
+    XftColorFree(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), &xftColour);
+}
+
+// Lines from the area's top, or one line centred in it; clipped to it, as
+// DrawTextA clips.
+void X11Text::Draw(XWindow target, const RECT& area, const std::string& utf8, uint32_t pixel, UINT format)
+{
+    if (utf8.empty() || area.right <= area.left || area.bottom <= area.top || !OpenFont()) return;
+    XftDraw* draw = XftDrawCreate(display_, target, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_));
+    if (!draw) return;
+    XRectangle clip = {static_cast<short>(area.left), static_cast<short>(area.top),
+                       static_cast<unsigned short>(area.right - area.left),
+                       static_cast<unsigned short>(area.bottom - area.top)};
+    XftDrawSetClipRectangles(draw, 0, 0, &clip, 1);
+    const auto measure = [this](const std::string& piece) { return LineWidth(piece); };
+    const bool single = (format & TEXT_SINGLE_LINE) != 0;
+    std::vector<std::string> lines =
+        single ? std::vector<std::string>{utf8} : BreakLines(utf8, area.right - area.left, format & TEXT_WORD_BREAK, measure);
+    LONG top = area.top;
+    if (single && (format & TEXT_VERTICAL_CENTRE)) top += (area.bottom - area.top - LineHeight()) / 2;
+    for (const std::string& line : lines) {
+        if (top >= area.bottom) break;
+        DrawLine(draw, area, top, line, pixel, format);
+        top += LineHeight();
+    }
+    XftDrawDestroy(draw);
+}
+
+}  // namespace winsys
