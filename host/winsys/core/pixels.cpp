@@ -112,28 +112,84 @@ Span Place(Span span, int32_t start, int32_t readableBegin, int32_t readableEnd)
     return Span{std::max<int64_t>(span.first + start, readableBegin), std::min<int64_t>(span.end + start, readableEnd)};
 }
 
-uint32_t AndOfPixels(const PixelBuffer& source, Span rows, Span columns)
+// Source columns of up to this many target columns are worked out at once,
+// and rows of up to ROW_CHUNK source pixels ANDed together, on the stack:
+// a tick allocates nothing.
+constexpr int32_t COLUMN_CHUNK = 512;
+constexpr int32_t ROW_CHUNK = 1024;
+
+// A span in source coordinates, as read: empty when nothing may be read.
+struct ColumnSpan {
+    int32_t first;
+    int32_t end;
+};
+
+// Target pixel i is the AND of values[first - offset] to values[end - 1 -
+// offset] of its columns' span, ANDed into what it has unless `start`. A
+// target pixel with no readable source column keeps what it had.
+void ReduceColumns(uint32_t* out, const uint32_t* values, int32_t offset, const ColumnSpan* columns, int32_t count,
+                   bool start, bool singleColumns)
 {
-    uint32_t combined = ~uint32_t{0};
-    for (int64_t y = rows.first; y < rows.end; ++y) {
-        const uint32_t* row = &source.pixels[static_cast<size_t>(y) * source.width];
-        for (int64_t x = columns.first; x < columns.end; ++x) combined &= row[x];
+    // Growing, every target pixel has exactly one source column.
+    if (singleColumns && start) {
+        for (int32_t i = 0; i < count; ++i) out[i] = values[columns[i].first - offset];
+        return;
     }
-    return combined;
+    for (int32_t i = 0; i < count; ++i) {
+        const ColumnSpan span = columns[i];
+        if (span.first >= span.end) continue;
+        const uint32_t* value = values + (span.first - offset);
+        uint32_t combined = value[0];
+        for (int32_t x = 1; x < span.end - span.first; ++x) combined &= value[x];
+        out[i] = start ? combined : out[i] & combined;
+    }
 }
 
+// Separable, as an AND is: each target pixel is the AND, over its source
+// rows, of the AND over its source columns. Several source rows are first
+// ANDed into one (when that fits on the stack), which then is reduced
+// across the columns of every target pixel; otherwise each source row is.
+// The columns are walked once per chunk, not once per row and pixel.
 void StretchArea(PixelBuffer& target, const RECT& area, const PixelBlock& to, const PixelBuffer& source,
                  const RECT& readable, const PixelBlock& from)
 {
-    AxisWalk rows(from.height, to.height, area.top - to.y);
-    for (int32_t y = area.top; y < area.bottom; ++y, rows.Advance()) {
-        const Span sourceRows = Place(rows.Current(), from.y, readable.top, readable.bottom);
-        if (sourceRows.first >= sourceRows.end) continue;
-        uint32_t* targetRow = &target.pixels[static_cast<size_t>(y) * target.width];
-        AxisWalk columns(from.width, to.width, area.left - to.x);
-        for (int32_t x = area.left; x < area.right; ++x, columns.Advance()) {
-            const Span sourceColumns = Place(columns.Current(), from.x, readable.left, readable.right);
-            if (sourceColumns.first < sourceColumns.end) targetRow[x] = AndOfPixels(source, sourceRows, sourceColumns);
+    ColumnSpan columns[COLUMN_CHUNK];
+    uint32_t rowsAnded[ROW_CHUNK];
+    for (int32_t left = area.left; left < area.right; left += COLUMN_CHUNK) {
+        const int32_t count = std::min<int32_t>(COLUMN_CHUNK, area.right - left);
+        AxisWalk columnWalk(from.width, to.width, left - to.x);
+        int32_t sourceLeft = INT32_MAX, sourceRight = INT32_MIN;
+        bool singleColumns = true;
+        for (int32_t i = 0; i < count; ++i, columnWalk.Advance()) {
+            const Span placed = Place(columnWalk.Current(), from.x, readable.left, readable.right);
+            singleColumns = singleColumns && placed.end - placed.first == 1;
+            columns[i] = ColumnSpan{0, 0};
+            if (placed.first >= placed.end) continue;
+            // Within the readable columns, so within 32 bits.
+            columns[i] = ColumnSpan{static_cast<int32_t>(placed.first), static_cast<int32_t>(placed.end)};
+            sourceLeft = std::min(sourceLeft, columns[i].first);
+            sourceRight = std::max(sourceRight, columns[i].end);
+        }
+        if (sourceLeft >= sourceRight) continue;
+        const bool rowsFit = sourceRight - sourceLeft <= ROW_CHUNK;
+        AxisWalk rows(from.height, to.height, area.top - to.y);
+        for (int32_t y = area.top; y < area.bottom; ++y, rows.Advance()) {
+            const Span sourceRows = Place(rows.Current(), from.y, readable.top, readable.bottom);
+            if (sourceRows.first >= sourceRows.end) continue;
+            uint32_t* out = &target.pixels[static_cast<size_t>(y) * target.width + left];
+            auto sourceRow = [&](int64_t row) { return &source.pixels[static_cast<size_t>(row) * source.width]; };
+            if (sourceRows.end - sourceRows.first == 1 || !rowsFit) {
+                for (int64_t row = sourceRows.first; row < sourceRows.end; ++row)
+                    ReduceColumns(out, sourceRow(row), 0, columns, count, row == sourceRows.first, singleColumns);
+                continue;
+            }
+            const int32_t width = sourceRight - sourceLeft;
+            std::copy_n(sourceRow(sourceRows.first) + sourceLeft, width, rowsAnded);
+            for (int64_t row = sourceRows.first + 1; row < sourceRows.end; ++row) {
+                const uint32_t* pixels = sourceRow(row) + sourceLeft;
+                for (int32_t x = 0; x < width; ++x) rowsAnded[x] &= pixels[x];
+            }
+            ReduceColumns(out, rowsAnded, sourceLeft, columns, count, true, singleColumns);
         }
     }
 }
