@@ -8,7 +8,7 @@ AOKIRI_PACKAGES=(
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine wine64 xvfb xauth x11-utils xdotool imagemagick icoutils
   libgtest-dev libbenchmark-dev libx11-dev libxft-dev libxres-dev libasound2-dev libpng-dev
-  fonts-vlgothic fonts-wine locales
+  fonts-vlgothic fonts-wine locales clang
 )
 
 as_root() {

@@ -59,6 +59,8 @@ start_virtual_display
 
 build_step native && run_suite native native
 build_step native-sanitize && run_suite native-sanitize native-sanitize
+# Every reader of outside input, fuzzed for 10 s on its seeds.
+run_check fuzz fuzz/run.sh 10
 
 if build_step win64; then
   start_wine "$AOKIRI_ROOT/build/win64/wineprefix"

@@ -4,12 +4,16 @@
 #include "profile_document.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -28,18 +32,74 @@ std::string ProfilePath(LPCSTR fileName)
     return WindowsDirectory() + "/" + fileName;
 }
 
+// The file's text; false when it is there but cannot be read whole (a
+// folder, no permission, an I/O error). A missing file is an empty text.
+bool ReadExistingFile(const std::string& path, std::string& text)
+{
+    text.clear();
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return errno == ENOENT;
+    char chunk[4096];
+    size_t count;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, count);
+    const bool whole = !std::ferror(file);
+    std::fclose(file);
+    return whole;
+}
+
 // A missing or unreadable file reads as an empty one, as on Windows.
 std::string ReadWholeFile(const std::string& path)
 {
     std::string text;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return text;
-    char chunk[4096];
-    size_t count;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, count);
-    std::fclose(file);
+    if (!ReadExistingFile(path, text)) text.clear();
     return text;
 }
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A symbolic link the user made to the file stays: the file it leads to is
+// the one replaced. False for a loop of links; a link to a file not made
+// yet leads to where that file is made.
+bool FollowLinks(std::string& path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat link;
+        if (lstat(path.c_str(), &link) != 0) return errno == ENOENT;
+        if (!S_ISLNK(link.st_mode)) return true;
+        std::string target(PATH_MAX, '\0');
+        ssize_t length = readlink(path.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<size_t>(length) >= target.size()) return false;
+        target.resize(static_cast<size_t>(length));
+        path = target[0] == '/' ? target : FolderOf(path) + "/" + target;
+    }
+    return false;
+}
+
+// Writers of the folder's files in any process take turns: a key that one
+// writes is not lost to another's older copy of the file. A folder that
+// cannot be opened is written without the lock.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder) : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0) close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
 
 bool MakeDirectories(const std::string& dir)
 {
@@ -76,9 +136,6 @@ bool WriteAll(int fd, const std::string& text)
 // sees half a file and a failure leaves the old one whole.
 bool ReplaceFile(const std::string& path, const std::string& text)
 {
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash))) return false;
-
     std::string temporary = path + ".XXXXXX";
     int fd = mkstemp(temporary.data());
     if (fd < 0) return false;
@@ -113,7 +170,16 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
 {
     if (!section || !key || !*key || !value || !fileName) return FALSE;
     std::string path = ProfilePath(fileName);
-    winsys::ProfileDocument document(ReadWholeFile(path));
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash))) return FALSE;
+    if (!FollowLinks(path)) return FALSE;
+
+    FolderLock lock(FolderOf(path));
+    // A file that is there but cannot be read is not replaced by one that
+    // lacks its other lines.
+    std::string text;
+    if (!ReadExistingFile(path, text)) return FALSE;
+    winsys::ProfileDocument document(std::move(text));
     document.Set(section, key, value);
     return ReplaceFile(path, document.Text()) ? TRUE : FALSE;
 }

@@ -210,6 +210,9 @@ public:
         const XWindow x = XidOf(handle);
         XWindowAttributes attributes;
         if (handles_.count(x) || !XGetWindowAttributes(display_, x, &attributes)) return false;
+        // A window of another screen cannot hold the program's windows,
+        // which take this screen's visual and depth.
+        if (attributes.root != root_) return false;
         XWindow child;
         int left = 0, top = 0;
         XTranslateCoordinates(display_, x, root_, 0, 0, &left, &top, &child);
