@@ -96,12 +96,22 @@ settings_run() {
   wait_for_exit "$pid"; code=$?
 }
 
+# picture_when_painted WINDOW FILE: the window's picture once its icons and
+# title picture show (Wine paints a while after the window is mapped).
+# Grey controls and black text alone give a handful of colours; the icons
+# and the title picture bring many more.
+picture_when_painted() {
+  for _ in $(seq 50); do
+    window_picture "$1" "$2"
+    colours_at_least "$2" 64 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # 1. The dialog as it opens, then Enter.
 picture_then_enter() {
-  window_picture "$1" "$work/settings-dialog.png"
-  # Grey controls and black text alone give a handful of colours; the icons
-  # and the title picture bring many more.
-  check "the dialog shows its icons and picture" colours_at_least "$work/settings-dialog.png" 64
+  check "the dialog shows its icons and picture" picture_when_painted "$1" "$work/settings-dialog.png"
   press "$1" Return
 }
 settings_run picture_then_enter
