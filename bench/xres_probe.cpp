@@ -37,7 +37,8 @@ int main(int argc, char** argv)
     for (long i = 0; i < idCount; ++i) {
         if (XResGetClientPid(&ids[i]) != pid) continue;
         ++clients;
-        const XID client = ids[i].spec.client;
+        const auto& [identity, size, value] = ids[i];
+        const XID client = identity.client;
         unsigned long bytes = 0;
         if (XResQueryClientPixmapBytes(display, client, &bytes)) pixmapBytes += bytes;
         int typeCount = 0;

@@ -16,7 +16,8 @@ source "$(dirname "$0")/common.sh"
 run() {
   local name="$1" screen="$2" ticks="$3" settings="$4" dir="$work/$1"
   shift 4
-  mkdir -p "$dir/config" "$dir/ticks"
+  # The saver makes the pictures' folder itself.
+  mkdir -p "$dir/config"
   [ -n "$settings" ] && printf '%b' "$settings" >"$dir/config/Wf_Aokiri.ini"
   AOKIRI_VIDEO=headless AOKIRI_SCREEN="$screen" AOKIRI_TICKS="$ticks" AOKIRI_DUMP="$dir/ticks" \
     AOKIRI_CONFIG_DIR="$dir/config" timeout 60 "$saver" "$@" >"$dir/output" 2>&1

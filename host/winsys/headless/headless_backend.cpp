@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace winsys {
@@ -61,6 +62,9 @@ public:
         cursor_ = POINT{size.cx / 2, size.cy / 2};
         ticksBeforeKey_ = TicksBeforeKey();
         if (const char* dump = std::getenv("AOKIRI_DUMP")) dumpFolder_ = dump;
+        // A folder that is not there yet is made, as mkdir -p would.
+        std::error_code ignored;
+        if (!dumpFolder_.empty()) std::filesystem::create_directories(dumpFolder_, ignored);
     }
 
     DWORD Now() override { return now_; }
