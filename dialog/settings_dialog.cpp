@@ -72,21 +72,18 @@ BOOL OpenSettings(HWND window)
 }
 
 // A failed write must not pass for a saved choice: the user is told which
-// file could not be written and the dialog ends as if cancelled.
+// file could not be written and the dialog ends as if cancelled. The box is
+// Unicode, as the dialog is, so that its Japanese reads on any system.
 void ReportFailedWrite(HWND window)
 {
-    char text[MAX_PATH + 64];
-    // "設定を保存できませんでした。" (The settings could not be saved.), in
-    // the Japanese ANSI code page like every other text of the dialog.
-    lstrcpyA(text, "\x90\xdd\x92\xe8\x82\xf0\x95\xdb\x91\xb6\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1"
-                   "\x82\xc5\x82\xb5\x82\xbd\x81\x42\r\n\r\n");
-    const int length = lstrlenA(text);
-    const UINT folder = GetWindowsDirectoryA(text + length, MAX_PATH);
-    if (folder > 0 && folder < MAX_PATH) lstrcatA(text, "\\");
-    else text[length] = '\0';
-    lstrcatA(text, SETTINGS_FILE);
-    // "設定画面" (settings screen), the end of the dialog's caption.
-    MessageBoxA(window, text, "\x90\xdd\x92\xe8\x89\xe6\x96\xca", MB_OK | MB_ICONERROR);
+    WCHAR text[MAX_PATH + 64];
+    lstrcpyW(text, L"設定を保存できませんでした。\r\n\r\n");
+    const int length = lstrlenW(text);
+    const UINT folder = GetWindowsDirectoryW(text + length, MAX_PATH);
+    if (folder > 0 && folder < MAX_PATH) lstrcatW(text, L"\\");
+    else text[length] = L'\0';
+    lstrcatW(text, SETTINGS_FILE_WIDE);
+    MessageBoxW(window, text, L"設定画面", MB_OK | MB_ICONERROR);
 }
 
 BOOL SaveSettings(HWND window)

@@ -45,8 +45,13 @@ SaverSettings ReadSaverSettings()
     return settings;
 }
 
+// Every key is tried even after one fails: a passing fault must not lose
+// the choices that could still be written.
 bool WriteSaverSettings(const SaverSettings& settings)
 {
-    return WriteSetting(SETTING_SPEED, settings.speed) && WriteSetting(SETTING_MOVING, settings.moveMode) &&
-           WriteSetting(SETTING_SOUND, settings.soundOff) && WriteSetting(SETTING_DISTANCE, settings.distance);
+    const int16_t values[] = {settings.speed, settings.moveMode, settings.soundOff, settings.distance};
+    bool allWritten = true;
+    for (int key = SETTING_SPEED; key <= SETTING_DISTANCE; ++key)
+        allWritten = WriteSetting(static_cast<SettingKey>(key), values[key]) && allWritten;
+    return allWritten;
 }

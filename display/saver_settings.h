@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-constexpr char SETTINGS_FILE[] = "Wf_Aokiri.ini";
+#define SETTINGS_FILE_NAME "Wf_Aokiri.ini"
+constexpr char SETTINGS_FILE[] = SETTINGS_FILE_NAME;
+constexpr wchar_t SETTINGS_FILE_WIDE[] = L"" SETTINGS_FILE_NAME;
 
 // Each read value is cut to its low 16 bits, read as a signed number;
 // nothing is range-checked, every consumer maps what it finds.
@@ -26,6 +28,6 @@ bool WriteSetting(SettingKey key, int16_t value);
 // All four, in the order SPEED, MOVING, SOUND, DISTANCE.
 SaverSettings ReadSaverSettings();
 
-// Writes the four keys in the order SPEED, MOVING, SOUND, DISTANCE and stops
-// at the first that fails; false then.
+// Writes the four keys in the order SPEED, MOVING, SOUND, DISTANCE; false
+// when any of them could not be written.
 bool WriteSaverSettings(const SaverSettings& settings);

@@ -67,7 +67,8 @@ int RunSaverWindow(HWND parent)
     DWORD style, exStyle;
     LPCSTR title;
     if (parent) {
-        RECT client;
+        // A parent whose area cannot be read gets an empty preview.
+        RECT client = {0, 0, 0, 0};
         GetClientRect(parent, &client);
         place = {0, 0, client.right, client.bottom};
         style = PREVIEW_STYLE;

@@ -70,7 +70,9 @@ int RunPreview(LPCSTR text)
 int RunSettingsDialog(HWND owner)
 {
     if (!RegisterSettingsClasses(saverInstance)) return 0;
-    return static_cast<int>(DialogBoxParamA(saverInstance, MAKEINTRESOURCEA(SETTINGS_DIALOG_ID), owner,
+    // Unicode, so that the template's Japanese texts show whatever the
+    // system's code page for other programs.
+    return static_cast<int>(DialogBoxParamW(saverInstance, MAKEINTRESOURCEW(SETTINGS_DIALOG_ID), owner,
                                             SettingsDialogProc, 0));
 }
 

@@ -6,6 +6,8 @@
 // prefix's user.
 #include "close_rules.h"
 #include "password_lock.h"
+#include "saver_window.h"
+#include "support/helper_process.h"
 #include "support/saver_test_window.h"
 #include "startup.h"
 #include "support/system_calls.h"
@@ -287,6 +289,77 @@ TEST_F(PasswordLockTest, OutsideTheWindows9xFamilyTheHooksMakeNoSystemCall)
     FreeLibrary(module);
     isWin9x = TRUE;
     SetSaverRunning(FALSE);
+}
+
+// ---------------------------------------------------------------------------
+// The full-screen saver's start and end: a thread timer looks while the
+// saver's loop runs, then destroys the window, which ends the loop.
+
+struct FullScreenRun {
+    bool windowMade;
+    bool checkerDuringLoop;
+    BOOL runningDuringLoop;
+};
+
+FullScreenRun fullScreenRun;
+
+void CALLBACK LookThenDestroy(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    if (saverWindow == nullptr) return;
+    fullScreenRun.windowMade = true;
+    fullScreenRun.checkerDuringLoop = passwordModule != nullptr;
+    fullScreenRun.runningDuringLoop = SaverRunning();
+    DestroyWindow(saverWindow);
+}
+
+int RunFullScreen()
+{
+    fullScreenRun = FullScreenRun{};
+    saverInstance = GetModuleHandleA(nullptr);
+    UINT_PTR look = SetTimer(nullptr, 0, 50, LookThenDestroy);
+    const int result = RunSaverWindow(nullptr);
+    KillTimer(nullptr, look);
+    UnregisterClassA("WindowsScreenSaverClass", saverInstance);
+    saverWindow = nullptr;
+    return result;
+}
+
+TEST_F(PasswordLockTest, FullScreenHoldsTheCheckerAndTheRunningStateForItsLoopOnly)
+{
+    UsePassword(1);
+    EXPECT_EQ(RunFullScreen(), 0);
+    EXPECT_TRUE(fullScreenRun.windowMade);
+    EXPECT_TRUE(fullScreenRun.checkerDuringLoop);
+    EXPECT_TRUE(fullScreenRun.runningDuringLoop);
+    EXPECT_FALSE(SaverRunning()) << "set back after the loop";
+    EXPECT_EQ(passwordModule, nullptr);
+    EXPECT_FALSE(CheckerModuleLoaded());
+}
+
+// A second start while a full-screen saver runs only brings that one to the
+// front: it must neither load a checker nor touch the running state.
+TEST_F(PasswordLockTest, ASecondFullScreenStartLoadsNoChecker)
+{
+    UsePassword(1);
+    HANDLE helper = StartHelper("hold \"Screen Saver\"");
+    ASSERT_NE(helper, nullptr);
+    HWND running = nullptr;
+    while (running == nullptr && WaitForSingleObject(helper, 20) == WAIT_TIMEOUT)
+        running = FindWindowA("WindowsScreenSaverClass", "Screen Saver");
+    ASSERT_NE(running, nullptr);
+    SetSaverRunning(TRUE);  // as the running saver set it
+    {
+        SystemCallRecorder recorder = RecordLockCalls();
+        EXPECT_EQ(RunFullScreen(), 0);
+        EXPECT_EQ(recorder.Texts(), std::vector<std::string>{});
+    }
+    EXPECT_FALSE(fullScreenRun.windowMade);
+    EXPECT_FALSE(CheckerModuleLoaded());
+    EXPECT_TRUE(SaverRunning()) << "the running saver's state is left alone";
+    PostMessageA(running, WM_CLOSE, 0, 0);
+    WaitForSingleObject(helper, INFINITE);
+    CloseHandle(helper);
 }
 
 // ---------------------------------------------------------------------------

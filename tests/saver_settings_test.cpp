@@ -4,9 +4,11 @@
 #include "platform.h"
 #include "saver_settings.h"
 #include "settings_file.h"
+#include "support/import_hook.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 using namespace std::string_literals;
@@ -223,6 +225,37 @@ TEST_F(SettingsFile, WriteKeepsAUtf8ByteOrderMark)
     ASSERT_TRUE(WriteSetting(SETTING_SPEED, 4));
     EXPECT_EQ(ReadSettingsFile().substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(ReadSetting(SETTING_SPEED), 4);
+}
+
+// A write that fails for one key only, as a passing fault would.
+const char* failingKey = nullptr;
+decltype(&WritePrivateProfileStringA) realWrite = nullptr;
+
+BOOL WINAPI WriteFailingForOneKey(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
+{
+    if (key && std::strcmp(key, failingKey) == 0) return FALSE;
+    return realWrite(section, key, value, file);
+}
+
+TEST_F(SettingsFile, OneFailedKeyIsReportedAndTheOthersAreStillWritten)
+{
+    struct {
+        const char* failing;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"SPEED", {"[MOVING_SECTION]", "MOVING=5", "[SOUND_SECTION]", "SOUND=0", "[DISTANCE_SECTION]", "DISTANCE=0"}},
+        {"SOUND", {"[SPEED_SECTION]", "SPEED=4", "[MOVING_SECTION]", "MOVING=5", "[DISTANCE_SECTION]", "DISTANCE=0"}},
+        {"DISTANCE", {"[SPEED_SECTION]", "SPEED=4", "[MOVING_SECTION]", "MOVING=5", "[SOUND_SECTION]", "SOUND=0"}},
+    };
+    ImportHook hook("KERNEL32.dll", "WritePrivateProfileStringA", reinterpret_cast<void*>(&WriteFailingForOneKey));
+    realWrite = hook.Original<decltype(realWrite)>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        RemoveSettingsFile();
+        failingKey = c.failing;
+        EXPECT_FALSE(WriteSaverSettings(SaverSettings{4, 5, 0, 0}));
+        EXPECT_EQ(SettingsFileLines(), c.lines);
+    }
 }
 
 TEST_F(SettingsFile, FailedWriteIsReportedAndChangesNothing)

@@ -9,6 +9,7 @@
 #include "startup.h"
 #include "waterfall_proc.h"
 #include "support/helper_process.h"
+#include "support/import_hook.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ struct Seen {
     char className[64];
     RECT rect;  // in the parent's client coordinates, or the screen's
     HWND foreground;
+    ULONG_PTR classStyle, classIcon, classCursor, classBrush;
 };
 
 Seen seen;
@@ -47,6 +49,10 @@ void CALLBACK LookAndDestroy(HWND, UINT, UINT_PTR id, DWORD)
         MapWindowPoints(nullptr, GetParent(saverWindow), reinterpret_cast<POINT*>(&seen.rect), 2);
     }
     seen.foreground = GetForegroundWindow();
+    seen.classStyle = GetClassLongPtrA(saverWindow, GCL_STYLE);
+    seen.classIcon = GetClassLongPtrA(saverWindow, GCLP_HICON);
+    seen.classCursor = GetClassLongPtrA(saverWindow, GCLP_HCURSOR);
+    seen.classBrush = GetClassLongPtrA(saverWindow, GCLP_HBRBACKGROUND);
     DestroyWindow(saverWindow);
 }
 
@@ -166,6 +172,35 @@ TEST_F(SaverWindow, FullScreenCoversTheScreensClipBoxAndComesToTheFront)
     EXPECT_EQ(seen.rect.bottom, box.bottom);
     EXPECT_EQ(seen.foreground, saverWindow);
     EXPECT_FALSE(isPreview);
+}
+
+// The class that both kinds of window are made of, read back from the window.
+TEST_F(SaverWindow, ClassRedrawsOnResizeKeepsItsDcAndHasIconBlackBrushAndNoCursor)
+{
+    EXPECT_EQ(Run(nullptr), 0);
+    ASSERT_TRUE(seen.looked);
+    EXPECT_EQ(seen.classStyle, static_cast<ULONG_PTR>(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC));
+    EXPECT_NE(seen.classIcon, 0u);
+    EXPECT_EQ(seen.classIcon, reinterpret_cast<ULONG_PTR>(LoadIconA(saverInstance, MAKEINTRESOURCEA(100))));
+    EXPECT_EQ(seen.classCursor, 0u) << "the pointer is hidden over the saver";
+    EXPECT_EQ(seen.classBrush, reinterpret_cast<ULONG_PTR>(GetStockObject(BLACK_BRUSH)));
+}
+
+BOOL WINAPI FailGetClientRect(HWND, LPRECT) { return FALSE; }
+
+// A parent whose client area cannot be read gets an empty preview, not one
+// of whatever size the stack held.
+TEST_F(SaverWindow, PreviewIsEmptyWhenTheParentsClientAreaCannotBeRead)
+{
+    MakeParent();
+    {
+        ImportHook failing("USER32.dll", "GetClientRect", reinterpret_cast<void*>(&FailGetClientRect));
+        EXPECT_EQ(Run(parent), 0);
+    }
+    ASSERT_TRUE(seen.looked);
+    EXPECT_EQ(seen.parent, parent);
+    EXPECT_EQ(seen.rect.right - seen.rect.left, 0);
+    EXPECT_EQ(seen.rect.bottom - seen.rect.top, 0);
 }
 
 // The headless layer sees the windows of its own process only.

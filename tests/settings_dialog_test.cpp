@@ -1,4 +1,4 @@
-// The real settings dialog, built from template 2003 by DialogBoxParamA and
+// The real settings dialog, built from template 2003 by DialogBoxParamW and
 // driven from a thread timer, which the dialog's modal loop (and that of any
 // message box it shows) dispatches: the buttons it checks for what the file
 // holds, what OK writes, and the ways to leave without writing.
@@ -86,7 +86,7 @@ struct Outcome {
 
 INT_PTR OpenDialog()
 {
-    return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(SETTINGS_DIALOG_ID), nullptr,
+    return DialogBoxParamW(GetModuleHandleA(nullptr), MAKEINTRESOURCEW(SETTINGS_DIALOG_ID), nullptr,
                            SettingsDialogProc, 0);
 }
 
@@ -334,7 +334,7 @@ enum Owner { NO_OWNER, OUR_WINDOW, FOREGROUND };
 
 struct ModeCase {
     const char* name;
-    std::string tail;  // "#" stands for the number of a window of the test
+    std::string tail;  // "#" stands for the number of a window of the test, "~" for one destroyed
     Owner owner;
     int button;
     int result;
@@ -358,6 +358,11 @@ TEST_P(SettingsMode, ShowsTheDialogWithItsOwnerAndEndsWithItsResult)
     std::string tail = c.tail;
     if (size_t hash = tail.find('#'); hash != std::string::npos)
         tail.replace(hash, 1, std::to_string(reinterpret_cast<uintptr_t>(ours)));
+    if (size_t gone = tail.find('~'); gone != std::string::npos) {
+        HWND destroyed = CreateWindowA("STATIC", "gone", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        DestroyWindow(destroyed);
+        tail.replace(gone, 1, std::to_string(reinterpret_cast<uintptr_t>(destroyed)));
+    }
     const HWND expectedOwner = c.owner == OUR_WINDOW ? ours : c.owner == FOREGROUND ? front : nullptr;
     HWND owner = reinterpret_cast<HWND>(-1);
     Outcome outcome = RunDialog(
@@ -377,7 +382,10 @@ INSTANTIATE_TEST_SUITE_P(
     Tails, SettingsMode,
     testing::Values(ModeCase{"noLetterOk", "", NO_OWNER, IDOK, 1},
                     ModeCase{"ownedByTheNamedWindowCancel", "/c:#", OUR_WINDOW, IDCANCEL, 0},
-                    ModeCase{"noColonMeansTheForegroundWindowOk", "/C #", FOREGROUND, IDOK, 1}),
+                    ModeCase{"noColonMeansTheForegroundWindowOk", "/C #", FOREGROUND, IDOK, 1},
+                    ModeCase{"zeroMeansTheForegroundWindow", "/c:0", FOREGROUND, IDOK, 1},
+                    ModeCase{"nothingAfterTheColonMeansTheForegroundWindow", "/c:", FOREGROUND, IDCANCEL, 0},
+                    ModeCase{"aNumberOfNoWindowMeansTheForegroundWindow", "/c:~", FOREGROUND, IDOK, 1}),
     [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsDialog, FailedWriteIsReportedAndEndsAsCancelled)

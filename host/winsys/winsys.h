@@ -24,9 +24,10 @@ typedef int INT;
 typedef int32_t LONG;
 typedef uint32_t ULONG;
 typedef char CHAR;
-typedef wchar_t WCHAR;  // 32 bits here: the wide calls are only asked for ASCII names
+typedef wchar_t WCHAR;  // 32 bits here: the wide calls' texts are UTF-32
 typedef CHAR* LPSTR;
 typedef const CHAR* LPCSTR;
+typedef WCHAR* LPWSTR;
 typedef const WCHAR* LPCWSTR;
 typedef void* PVOID;
 typedef void* LPVOID;
@@ -114,6 +115,7 @@ extern "C" {
 // when the file cannot be written; deleting keys or sections (a null key or
 // value) is not offered.
 UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
+UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size);
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 
@@ -123,6 +125,9 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...);
 LPSTR lstrcpyA(LPSTR target, LPCSTR source);
 LPSTR lstrcatA(LPSTR target, LPCSTR source);
 int lstrlenA(LPCSTR text);
+LPWSTR lstrcpyW(LPWSTR target, LPCWSTR source);
+LPWSTR lstrcatW(LPWSTR target, LPCWSTR source);
+int lstrlenW(LPCWSTR text);
 // Compares without regard to ASCII case.
 int lstrcmpiA(LPCSTR a, LPCSTR b);
 // The next character in code page 932: two bytes after a lead byte.
@@ -140,6 +145,7 @@ LPSTR CharNextA(LPCSTR text);
 // Windows exists here: GetModuleHandleA("IMM32.DLL") is null, and loading
 // "PASSWORD.CPL" or "MPR.DLL" fails.
 #define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
+#define MAKEINTRESOURCEW(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
 #define MAKEINTRESOURCE MAKEINTRESOURCEA
 #define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
 #define RT_BITMAP MAKEINTRESOURCEA(2)
@@ -501,6 +507,12 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass);
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
 BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* windowClass);
 int GetClassNameA(HWND window, LPSTR buffer, int size);
+#define GCLP_HBRBACKGROUND (-10)
+#define GCLP_HCURSOR (-12)
+#define GCLP_HICON (-14)
+#define GCL_STYLE (-26)
+// A field of the window's class record; 0 for any other index.
+ULONG_PTR GetClassLongPtrA(HWND window, int index);
 
 // The window's procedure gets WM_NCCREATE and WM_CREATE before this returns;
 // a child is placed in its parent's client area, x and y from its corner.
@@ -744,6 +756,10 @@ BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
                         LPARAM parameter);
+// The wide calls show the same dialogs: the layer keeps every text in code
+// page 932, which holds whatever a template or a Japanese box can say.
+INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC procedure,
+                        LPARAM parameter);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND window);
@@ -756,6 +772,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 BOOL MapDialogRect(HWND dialog, LPRECT rect);
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
 // ---- Sound ---------------------------------------------------------------
 //

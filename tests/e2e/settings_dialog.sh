@@ -5,6 +5,8 @@
 #   - Enter with no settings file: exit code 1 and the four defaults written
 #   - Esc: exit code 0 and no file
 #   - a click on the near view, then Enter: the next /s shows the near frames
+#   - in an English locale the dialog looks the same, Japanese texts and all
+#     (WORKDIR/settings-dialog-english.png)
 # Usage: settings_dialog.sh SCR WORKDIR FRAMES_DIR
 #   SCR         the win64 aokiri.scr
 #   WORKDIR     where the locale, a Wine prefix of its own and the pictures go
@@ -82,6 +84,12 @@ colours_at_least() {  # colours_at_least FILE N
   [ "$(identify -format %k "$1")" -ge "$2" ]
 }
 
+same_picture() {  # same_picture FILE FILE
+  local differing
+  differing=$(compare -metric AE "$1" "$2" null: 2>&1)
+  [ "$differing" = "0" ] || { echo "  $differing pixels differ"; return 1; }
+}
+
 exit_code_is() { [ "$1" -eq "$2" ] || { echo "  exit code $1"; return 1; }; }
 
 title="設定画面"
@@ -150,6 +158,25 @@ done
 kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
 check "the next /s shows a near frame (BITMAP03-05) in the centre, got '${shown:-none}'" \
   test "$shown" = 03 -o "$shown" = 04 -o "$shown" = 05
+
+# 4. An English system: Wine's code page for other programs is then 1252,
+#    which holds no Japanese; the dialog is Unicode and must not care. Such a
+#    Wine has no Japanese font behind the dialog's face "System" (Japanese
+#    Wine takes VL Gothic), so the prefix is given the one a Windows with the
+#    Japanese fonts would have. ANSI texts would still arrive as "?".
+stop_wine
+unset LOCPATH
+export LC_ALL=C.UTF-8
+start_wine "$work/wineprefix-english"
+"$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+  /v System /d "VL Gothic" /f >/dev/null 2>&1
+picture_then_escape() {
+  check "in English, the dialog shows its icons and picture" picture_when_painted "$1" "$work/settings-dialog-english.png"
+  press "$1" Escape
+}
+settings_run picture_then_escape
+check "in English, the dialog looks as in Japanese, pixel for pixel" \
+  same_picture "$work/settings-dialog.png" "$work/settings-dialog-english.png"
 
 echo "settings dialog end to end: $failures failed"
 [ "$failures" -eq 0 ]

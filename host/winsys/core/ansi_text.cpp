@@ -132,6 +132,49 @@ std::string Utf8OfAnsi(const std::string& ansi) { return Convert("UTF-8", "CP932
 
 std::string AnsiOfUtf8(const std::string& utf8) { return Convert("CP932", "UTF-8", utf8, true); }
 
+std::string Utf8OfWide(const std::wstring& wide)
+{
+    std::string utf8;
+    for (const wchar_t character : wide) {
+        const auto code = static_cast<uint32_t>(character);
+        const auto byte = [&](uint32_t value) { utf8 += static_cast<char>(value); };
+        if (code < 0x80) {
+            byte(code);
+        } else if (code < 0x800) {
+            byte(0xC0 | code >> 6);
+            byte(0x80 | (code & 0x3F));
+        } else if (code < 0x10000 && (code < 0xD800 || code > 0xDFFF)) {
+            byte(0xE0 | code >> 12);
+            byte(0x80 | (code >> 6 & 0x3F));
+            byte(0x80 | (code & 0x3F));
+        } else if (code >= 0x10000 && code < 0x110000) {
+            byte(0xF0 | code >> 18);
+            byte(0x80 | (code >> 12 & 0x3F));
+            byte(0x80 | (code >> 6 & 0x3F));
+            byte(0x80 | (code & 0x3F));
+        } else {
+            utf8 += '?';
+        }
+    }
+    return utf8;
+}
+
+std::wstring WideOfUtf8(const std::string& utf8)
+{
+    std::wstring wide;
+    for (size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const size_t length = SequenceLength(lead);
+        const size_t whole = DamagedLength(utf8.data() + at, utf8.size() - at);
+        const bool valid = whole == length && (length > 1 || lead < 0x80);
+        wide += valid ? static_cast<wchar_t>(CodePoint(utf8, at, length)) : L'?';
+        at += whole;
+    }
+    return wide;
+}
+
+std::string AnsiOfWide(LPCWSTR wide) { return wide ? AnsiOfUtf8(Utf8OfWide(wide)) : std::string(); }
+
 SIZE FixedTextExtent(const std::string& utf8, SIZE cell)
 {
     LONG lines = 1, widest = 0, cells = 0;

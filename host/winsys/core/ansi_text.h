@@ -15,6 +15,12 @@ namespace winsys {
 std::string Utf8OfAnsi(const std::string& ansi);
 std::string AnsiOfUtf8(const std::string& utf8);
 
+// The wide calls' texts (UTF-32 here); a code point that is no character,
+// or a damaged UTF-8 sequence, becomes '?'.
+std::string Utf8OfWide(const std::wstring& wide);
+std::wstring WideOfUtf8(const std::string& utf8);
+std::string AnsiOfWide(LPCWSTR wide);
+
 // The extent of a text in a font of fixed cells: a half-width character
 // (one byte of code page 932) is one cell wide, any other character two;
 // each line ('\n' separates them) is one cell high.

@@ -6,6 +6,7 @@
 #include "dialog.h"
 
 #include "control_painting.h"
+#include "ansi_text.h"
 #include "controls.h"
 #include "dialog_template.h"
 #include "window_manager.h"
@@ -405,6 +406,13 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
     HWND dialog = CreateFromTemplate(dialogTemplate, instance, root, procedure);
     return dialog ? RunModalDialog(dialog, parameter) : -1;
+}
+
+INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC procedure, LPARAM parameter)
+{
+    if (IS_INTRESOURCE(templateName))
+        return DialogBoxParamA(instance, reinterpret_cast<LPCSTR>(templateName), owner, procedure, parameter);
+    return DialogBoxParamA(instance, AnsiOfWide(templateName).c_str(), owner, procedure, parameter);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result)

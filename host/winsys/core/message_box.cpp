@@ -3,6 +3,7 @@
 
 #include "message_box.h"
 
+#include "ansi_text.h"
 #include "dialog.h"
 #include "gdi_objects.h"
 
@@ -99,6 +100,12 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     const int answer = static_cast<int>(RunModalDialog(box, 0));
     openBoxes.pop_back();
     return answer;
+}
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
+{
+    const std::string ansiCaption = AnsiOfWide(caption);
+    return MessageBoxA(owner, AnsiOfWide(text).c_str(), caption ? ansiCaption.c_str() : nullptr, type);
 }
 
 bool winsys::AnswerOpenMessageBox()

@@ -1,6 +1,7 @@
 // Profile (INI) files on the local file system.
 
 #include "../winsys.h"
+#include "ansi_text.h"
 #include "profile_document.h"
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -155,6 +157,14 @@ UINT GetWindowsDirectoryA(LPSTR buffer, UINT size)
     std::string dir = WindowsDirectory();
     if (!buffer || size <= dir.size()) return static_cast<UINT>(dir.size() + 1);
     std::memcpy(buffer, dir.c_str(), dir.size() + 1);
+    return static_cast<UINT>(dir.size());
+}
+
+UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size)
+{
+    const std::wstring dir = winsys::WideOfUtf8(WindowsDirectory());
+    if (!buffer || size <= dir.size()) return static_cast<UINT>(dir.size() + 1);
+    std::wmemcpy(buffer, dir.c_str(), dir.size() + 1);
     return static_cast<UINT>(dir.size());
 }
 

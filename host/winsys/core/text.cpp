@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <strings.h>
 
 int wsprintfA(LPSTR buffer, LPCSTR format, ...)
@@ -23,6 +24,12 @@ LPSTR lstrcpyA(LPSTR target, LPCSTR source) { return std::strcpy(target, source)
 LPSTR lstrcatA(LPSTR target, LPCSTR source) { return std::strcat(target, source); }
 
 int lstrlenA(LPCSTR text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
+
+LPWSTR lstrcpyW(LPWSTR target, LPCWSTR source) { return std::wcscpy(target, source); }
+
+LPWSTR lstrcatW(LPWSTR target, LPCWSTR source) { return std::wcscat(target, source); }
+
+int lstrlenW(LPCWSTR text) { return text ? static_cast<int>(std::wcslen(text)) : 0; }
 
 int lstrcmpiA(LPCSTR a, LPCSTR b) { return strcasecmp(a, b) < 0 ? -1 : strcasecmp(a, b) > 0 ? 1 : 0; }
 

@@ -112,3 +112,17 @@ int GetClassNameA(HWND handle, LPSTR buffer, int size)
     std::memcpy(buffer, name.c_str(), name.size() + 1);
     return static_cast<int>(name.size());
 }
+
+ULONG_PTR GetClassLongPtrA(HWND handle, int index)
+{
+    const Window* window = FindLiveWindow(handle);
+    if (!window) return 0;
+    const WindowClass& windowClass = *window->windowClass;
+    switch (index) {
+    case GCL_STYLE: return windowClass.style;
+    case GCLP_HICON: return reinterpret_cast<ULONG_PTR>(windowClass.icon);
+    case GCLP_HCURSOR: return reinterpret_cast<ULONG_PTR>(windowClass.cursor);
+    case GCLP_HBRBACKGROUND: return reinterpret_cast<ULONG_PTR>(windowClass.background);
+    default: return 0;
+    }
+}
