@@ -3,6 +3,8 @@
 # the native suite, the native suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the Windows suite under Wine.
 # The last line counts the tests that passed and failed.
+# With --i686 it runs only the smoke suite of the shipped 32-bit product
+# under qemu's emulator and a 32-bit Wine of its own (scripts/wine32.sh).
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$AOKIRI_ROOT"
@@ -56,6 +58,24 @@ build_step() {
 
 # One virtual X server for the native saver on X11 and for Wine.
 start_virtual_display
+
+# --i686: only the shipped 32-bit product, under emulation (too slow for CI).
+if [ "${1:-}" = --i686 ]; then
+  source scripts/wine32.sh
+  helpers="$AOKIRI_I686/helpers"
+  build_step win32 &&
+    echo "== build the 32-bit test helpers" &&
+    cmake --preset win32 -B "$helpers" -DAOKIRI_TESTS=ON >"$logs/build-i686-helpers.log" 2>&1 &&
+    cmake --build "$helpers" --parallel 2 --target aokiri_test_helper aokiri_test_checker \
+      >>"$logs/build-i686-helpers.log" 2>&1 || { tail -n 40 "$logs/build-i686-helpers.log"; exit 1; }
+  echo "== 32-bit Wine (the first time: minutes)"
+  prepare_wine32 "$AOKIRI_I686/prefix" || exit 1
+  run_check i686-smoke tests/e2e/i686_smoke.sh "$AOKIRI_WINE32" build/win32/aokiri.scr \
+    "$helpers/tests/aokiri_test_helper.exe" "$helpers/tests/checker/PASSWORD.CPL"
+  echo "tests: $passed passed, $failed failed"
+  [ "$failed" -eq 0 ] && [ "$broken" -eq 0 ]
+  exit
+fi
 
 build_step native && run_suite native native
 build_step native-sanitize && run_suite native-sanitize native-sanitize

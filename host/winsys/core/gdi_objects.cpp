@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -78,27 +80,53 @@ struct Surface {
 
 class GdiTable {
 public:
-    GdiTable()
+    // Out of line: inlined into Table(), the building would cost every use
+    // a full prologue, dozens of times a tick.
+    [[gnu::noinline]] GdiTable()
     {
         for (int i = 0; i < STOCK_BRUSHES; ++i)
             stockBrushes_[i] = AddStock(Brush{STOCK_BRUSH_PIXELS[i], i == NULL_BRUSH});
         defaultBitmap_ = AddStock(Bitmap{PixelBuffer{1, 1, {0}}, true, nullptr});
     }
 
+    // A handle names a slot and the slot's generation, so that a deleted
+    // object's handle never finds the object that takes its slot later,
+    // while a device context made and deleted every tick costs no
+    // allocation. Null when the table is full.
     uintptr_t Add(GdiObject object)
     {
-        const uintptr_t handle = next_++;
-        objects_.emplace(handle, std::move(object));
-        return handle;
+        uintptr_t index;
+        if (!freeSlots_.empty()) {
+            index = freeSlots_.back();
+            freeSlots_.pop_back();
+        } else if (slots_.size() < kSlots) {
+            index = slots_.size();
+            slots_.push_back(std::make_unique<Slot>());
+        } else {
+            return 0;
+        }
+        Slot& slot = *slots_[index];
+        ++slot.generation;
+        slot.object.emplace(std::move(object));
+        return slot.generation << kIndexBits | index;
     }
 
     GdiObject* Find(const void* handle)
     {
-        auto found = objects_.find(reinterpret_cast<uintptr_t>(handle));
-        return found == objects_.end() ? nullptr : &found->second;
+        const auto value = reinterpret_cast<uintptr_t>(handle);
+        const uintptr_t index = value & (kSlots - 1);
+        if (index >= slots_.size()) return nullptr;
+        Slot& slot = *slots_[index];
+        return slot.object && slot.generation == value >> kIndexBits ? &*slot.object : nullptr;
     }
 
-    void Remove(const void* handle) { objects_.erase(reinterpret_cast<uintptr_t>(handle)); }
+    void Remove(const void* handle)
+    {
+        if (!Find(handle)) return;
+        const uintptr_t index = reinterpret_cast<uintptr_t>(handle) & (kSlots - 1);
+        slots_[index]->object.reset();
+        freeSlots_.push_back(index);
+    }
 
     HGDIOBJ StockBrush(int index) const { return stockBrushes_[index]; }
     HGDIOBJ DefaultBitmap() const { return defaultBitmap_; }
@@ -108,7 +136,8 @@ public:
     template <typename Visit>
     void ForEach(Visit visit) const
     {
-        for (const auto& entry : objects_) visit(entry.second);
+        for (const auto& slot : slots_)
+            if (slot->object) visit(*slot->object);
     }
 
 private:
@@ -118,10 +147,18 @@ private:
         return reinterpret_cast<HGDIOBJ>(Add(GdiObject{std::move(body), true, false, 0}));
     }
 
-    // Numbers below this are left to what Win32 callers pass in handles'
-    // places, such as a system colour index + 1 for a brush.
-    uintptr_t next_ = 0x100;
-    std::unordered_map<uintptr_t, GdiObject> objects_;
+    struct Slot {
+        std::optional<GdiObject> object;
+        uintptr_t generation = 0;
+    };
+
+    // Generations start at 1, so every handle is above the small numbers
+    // that Win32 callers pass in handles' places, such as a system colour
+    // index + 1 for a brush.
+    static constexpr int kIndexBits = 16;
+    static constexpr uintptr_t kSlots = uintptr_t{1} << kIndexBits;
+    std::vector<std::unique_ptr<Slot>> slots_;  // objects stay where they are as it grows
+    std::vector<uintptr_t> freeSlots_;
     HGDIOBJ stockBrushes_[STOCK_BRUSHES] = {};
     HGDIOBJ defaultBitmap_ = nullptr;
     std::unordered_map<HRSRC, HICON> sharedIcons_;
