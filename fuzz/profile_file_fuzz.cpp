@@ -125,6 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool marked = before.compare(0, 3, mark) == 0;
     if (marked != (after.compare(0, 3, mark) == 0)) std::abort();
     const std::vector<std::string> old = Lines(before.substr(marked ? 3 : 0)), now = Lines(after.substr(marked ? 3 : 0));
+    // The key's line rewritten with the value it had, which only lost a
+    // carriage return that the reader takes for a blank.
+    if (old == now) return 0;
     size_t same = 0;
     while (same < old.size() && same < now.size() && old[same] == now[same]) ++same;
     size_t sameAtEnd = 0;

@@ -76,7 +76,9 @@ prepare_wine32() {
   export WINEPREFIX="$prefix" WINEDEBUG=-all
   if [ ! -f "$prefix/.ready" ]; then
     rm -rf "$prefix"
-    "$AOKIRI_WINE32" wineboot -i >/dev/null 2>&1 && /usr/lib/wine/wineserver -w || return 1
+    # Without Mono and Gecko, whose installers would wait for a click.
+    WINEDLLOVERRIDES='mscoree,mshtml=' "$AOKIRI_WINE32" wineboot -i >/dev/null 2>&1 &&
+      /usr/lib/wine/wineserver -w || return 1
     touch "$prefix/.ready"
   fi
   /usr/lib/wine/wineserver -p

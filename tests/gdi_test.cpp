@@ -328,6 +328,17 @@ TEST(DeleteObject, SucceedsOnceAndNeverOnStockObjects)
     EXPECT_EQ(GetPixel(target.dc, 0, 0), RGB(0, 0, 0)) << "the stock brush still paints";
 }
 
+// The next object may take the deleted one's place in the handle table.
+TEST(DeleteObject, AnOldHandleNeverReachesTheObjectMadeAfterIt)
+{
+    HBRUSH old = CreateSolidBrush(RGB(1, 2, 3));
+    ASSERT_TRUE(DeleteObject(old));
+    HBRUSH next = CreateSolidBrush(RGB(4, 5, 6));
+    EXPECT_NE(next, old);
+    EXPECT_FALSE(DeleteObject(old));
+    EXPECT_TRUE(DeleteObject(next)) << "still there";
+}
+
 TEST(DeleteDC, OnceOnly)
 {
     HDC dc = CreateCompatibleDC(nullptr);

@@ -7,8 +7,16 @@
 #include "../winsys.h"
 #include "kernel.h"
 
+#include <malloc.h>
+
 int WinsysStartProgram(int argumentCount, char** arguments)
 {
+    // Frames pass through the heap on their way to a display server, a
+    // megabyte or more each. A fixed threshold keeps such blocks mapped on
+    // their own, so that their memory goes back to the system when freed
+    // (by default glibc raises the threshold after the first such free and
+    // keeps the later ones in a heap that does not shrink).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     winsys::SetProgramArguments(argumentCount, arguments);
     LPSTR line = GetCommandLineA();
     // WinMain's tail: the line after the program name and the blanks that follow.

@@ -32,14 +32,15 @@ Pixmap X11Images::Upload(const PixelBuffer& pixels)
 {
     Pixmap pixmap = XCreatePixmap(display_, root_, static_cast<unsigned>(pixels.width),
                                   static_cast<unsigned>(pixels.height), static_cast<unsigned>(depth_));
-    std::vector<uint32_t> words(pixels.pixels);
+    // XPutImage only reads the image's data: the pixels go as they are.
+    char* words = reinterpret_cast<char*>(const_cast<uint32_t*>(pixels.pixels.data()));
     XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
-                                 reinterpret_cast<char*>(words.data()), static_cast<unsigned>(pixels.width),
+                                 words, static_cast<unsigned>(pixels.width),
                                  static_cast<unsigned>(pixels.height), 32, 0);
     if (image) {
         XPutImage(display_, pixmap, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(pixels.width),
                   static_cast<unsigned>(pixels.height));
-        image->data = nullptr;  // the words are ours
+        image->data = nullptr;  // the pixels' own, not the image's to free
         XDestroyImage(image);
     }
     return pixmap;
