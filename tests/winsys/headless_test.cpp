@@ -5,6 +5,7 @@
 #include "saver_window.h"
 #include "settings_file.h"
 #include "startup.h"
+#include "support/saver_test_window.h"
 #include "winsys/headless.h"
 
 #include <gtest/gtest.h>
@@ -48,13 +49,18 @@ protected:
 
 TEST_P(HeadlessInput, ClosesTheFullScreenSaverByItsRules)
 {
-    RemoveSettingsFile();
+    ResetHostState();
     saverInstance = GetModuleHandleA(nullptr);
     currentCase = &GetParam();
+    openWhenLooked = false;  // only a look at a saver still open sets it
     HeadlessMovePointer(500, 400);
-    SetTimer(nullptr, 0, INPUT_AT_MS, GiveInput);
-    SetTimer(nullptr, 0, LOOK_AT_MS, LookAndEnd);
+    const UINT_PTR input = SetTimer(nullptr, 0, INPUT_AT_MS, GiveInput);
+    const UINT_PTR look = SetTimer(nullptr, 0, LOOK_AT_MS, LookAndEnd);
     EXPECT_EQ(RunSaverWindow(nullptr), 0);
+    // A saver that closed early leaves them waiting: they must not fire in
+    // the next test of the process.
+    KillTimer(nullptr, input);
+    KillTimer(nullptr, look);
     EXPECT_EQ(!openWhenLooked, GetParam().closes);
 }
 
