@@ -164,7 +164,9 @@ private:
     std::unordered_map<HRSRC, HICON> sharedIcons_;
 };
 
-GdiTable& Table()
+// Inlined: every call of the layer's drawing looks objects up here, many
+// times a tick, and the first use's building is out of line.
+[[gnu::always_inline]] inline GdiTable& Table()
 {
     static GdiTable table;
     return table;
@@ -315,33 +317,35 @@ bool IsInside(const RECT& rect, int64_t x, int64_t y)
 
 // A window whose pixels a display server keeps: the server copies from the
 // source bitmap's image, so that a tick sends a request, not a frame.
-BOOL BlitOnServer(HDC target, const PixelBlock& to, HDC source, const PixelBlock& from)
+BOOL BlitOnServer(DeviceContext& target, const PixelBlock& to, const DeviceContext& source, const PixelBlock& from)
 {
-    DeviceContext* sourceDC = FindBody<DeviceContext>(source);
-    Bitmap* bitmap = sourceDC && sourceDC->memory ? FindBody<Bitmap>(sourceDC->bitmap) : nullptr;
+    Bitmap* bitmap = source.memory ? FindBody<Bitmap>(source.bitmap) : nullptr;
     if (!bitmap) return FALSE;
-    const HWND window = FindBody<DeviceContext>(target)->window;
-    if (!window) return TRUE;  // the whole screen is the server's own
+    if (!target.window) return TRUE;  // the whole screen is the server's own
     KeepOnServer(*bitmap);
     if (!bitmap->serverImage) return TRUE;
-    TheBackend().DrawImage(window, bitmap->serverImage, from, to);
-    MarkDrawn(target);
+    TheBackend().DrawImage(target.window, bitmap->serverImage, from, to);
+    target.drawnOn = true;
     return TRUE;
 }
 
+bool IsServerWindow(const DeviceContext& dc) { return !dc.memory && !TheBackend().ScreenPixels(); }
+
 bool IsServerWindow(HDC handle)
 {
-    DeviceContext* dc = FindBody<DeviceContext>(handle);
-    return dc && !dc->memory && !TheBackend().ScreenPixels();
+    const DeviceContext* dc = FindBody<DeviceContext>(handle);
+    return dc && IsServerWindow(*dc);
 }
 
 BOOL Blit(HDC target, const PixelBlock& to, HDC source, const PixelBlock& from, DWORD operation)
 {
-    if (operation != SRCCOPY || !FindBody<DeviceContext>(target) || !FindBody<DeviceContext>(source)) return FALSE;
+    DeviceContext* targetDC = FindBody<DeviceContext>(target);
+    const DeviceContext* sourceDC = FindBody<DeviceContext>(source);
+    if (operation != SRCCOPY || !targetDC || !sourceDC) return FALSE;
     if (to.width == 0 || to.height == 0 || from.width == 0 || from.height == 0) return TRUE;
     // Mirroring, which negative sizes ask for, is not needed by the system.
     if (to.width < 0 || to.height < 0 || from.width < 0 || from.height < 0) return FALSE;
-    if (IsServerWindow(target)) return BlitOnServer(target, to, source, from);
+    if (IsServerWindow(*targetDC)) return BlitOnServer(*targetDC, to, *sourceDC, from);
     Surface targetSurface, sourceSurface;
     if (!FindSurface(target, targetSurface) || !FindSurface(source, sourceSurface) || !targetSurface.pixels ||
         !sourceSurface.pixels)
