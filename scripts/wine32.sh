@@ -59,6 +59,8 @@ write_wine32_launcher() {
 #!/bin/sh
 # Runs a program under the 32-bit Wine in $AOKIRI_I686/root.
 export QEMU_LD_PREFIX="$AOKIRI_I686/root" WINEARCH=win32
+# No menu entries, no Mono or Gecko: each would be one more emulated start.
+export WINEDLLOVERRIDES="\${WINEDLLOVERRIDES:-winemenubuilder.exe,mscoree,mshtml=}"
 exec "$AOKIRI_I686/root/usr/lib/wine/wine" "\$@"
 EOF
   chmod +x "$AOKIRI_WINE32"
@@ -76,9 +78,13 @@ prepare_wine32() {
   export WINEPREFIX="$prefix" WINEDEBUG=-all
   if [ ! -f "$prefix/.ready" ]; then
     rm -rf "$prefix"
-    # Without Mono and Gecko, whose installers would wait for a click.
-    WINEDLLOVERRIDES='mscoree,mshtml=' "$AOKIRI_WINE32" wineboot -i >/dev/null 2>&1 &&
-      /usr/lib/wine/wineserver -w || return 1
+    # The launcher leaves out Mono and Gecko, whose installers would wait for a click.
+    "$AOKIRI_WINE32" wineboot -i >/dev/null 2>&1 || return 1
+    # Under emulation the loader stops waiting for the prefix's set-up before
+    # it is done; the desktop and device services then linger. The server
+    # saves the registry when it is stopped.
+    while pgrep -f 'system32.wineboot.exe' >/dev/null; do sleep 5; done
+    /usr/lib/wine/wineserver -k
     touch "$prefix/.ready"
   fi
   /usr/lib/wine/wineserver -p

@@ -46,19 +46,23 @@ wait_for_exit() {
   return 124
 }
 
-# wait_for_shown TITLE SECONDS: prints the X window's id once it is shown.
+# wait_for_shown TITLE_PATTERN SECONDS: prints the X window's id once it is shown.
 wait_for_shown() {
   local id
   for _ in $(seq $(($2 * 10))); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
   return 1
 }
 
-expect_code() {  # expect_code WHAT GOT EXPECTED
-  [ "$2" = "$3" ] && pass "$1: exit status $2" || fail "$1: exit status $2, expected $3"
+# expect_code WHAT GOT EXPECTED [OUTPUT]: OUTPUT, what the program wrote,
+# is shown when the code is wrong.
+expect_code() {
+  [ "$2" = "$3" ] && { pass "$1: exit status $2"; return; }
+  fail "$1: exit status $2, expected $3"
+  [ -n "${4:-}" ] && [ -s "$4" ] && tail -n 20 "$4" | sed 's/^/  | /'
 }
 
 # The test's own registry settings, once per prefix: no sound card, and a
@@ -86,9 +90,9 @@ tails() {
 # Starts $1 full screen and waits for its window and then its first frame.
 start_full_screen() {
   xdotool mousemove 500 400
-  "$wine" "$1" /s >/dev/null 2>&1 &
+  "$wine" "$1" /s >"$work/saver.out" 2>&1 &
   saver=$!
-  wait_for_shown "Screen Saver" 300 >/dev/null || { fail "no saver window"; return 1; }
+  wait_for_shown "^Screen Saver$" 300 >/dev/null || { fail "no saver window"; return 1; }
   for _ in $(seq 300); do
     import -window root "$work/full-screen.png" 2>/dev/null
     [ "$(region_max "$work/full-screen.png" 480x640+272+64)" -gt 0 ] && return 0
@@ -107,7 +111,7 @@ full_screen() {
   expect_black "$shot" 272x768+752+0 "right of the frame"
   xdotool key a
   wait_for_exit "$saver" 120
-  expect_code "a key ends /s" $? 0
+  expect_code "a key ends /s" $? 0 "$work/saver.out"
 }
 
 preview() {
@@ -163,7 +167,7 @@ windows98() {
     fail "after a refusal: asked $asked times, running: $(kill -0 "$saver" 2>/dev/null && echo yes || echo no)"
   xdotool key a
   wait_for_exit "$saver" 120
-  expect_code "accepted on the second key" $? 0
+  expect_code "accepted on the second key" $? 0 "$work/saver.out"
   unset AOKIRI_CHECKER_ANSWER AOKIRI_CHECKER_LOG
 }
 

@@ -99,7 +99,9 @@ int Fault(LPCSTR)
     RaiseException(CONTINUABLE_FAULT, 0, 0, nullptr);
     std::printf("continued\n");
     std::fflush(stdout);
-    volatile int* nowhere = nullptr;
+    // The pointer itself is volatile: a compiler that saw a constant null
+    // would put a trap there instead of the write (GCC does for i686).
+    volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
     return 0;
 }
