@@ -46,3 +46,27 @@ wait_for_window() {
   done
   return 1
 }
+
+# wait_for_shown TITLE_PATTERN SECONDS: prints the id of the first shown X
+# window whose title matches, once there is one.
+wait_for_shown() {
+  local id
+  for _ in $(seq $(($2 * 10))); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_for_exit PID SECONDS: the process's exit status; kills it after
+# SECONDS and returns 124.
+wait_for_exit() {
+  for _ in $(seq $(($2 * 10))); do
+    kill -0 "$1" 2>/dev/null || { wait "$1"; return $?; }
+    sleep 0.1
+  done
+  kill "$1" 2>/dev/null; wait "$1" 2>/dev/null
+  echo "process $1 did not end within $2 s" >&2
+  return 124
+}

@@ -13,6 +13,7 @@
 #   FRAMES_DIR  the generator's output, with BITMAP00.bmp to BITMAP05.bmp
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
+source "$(dirname "$0")/common.sh"
 
 [ $# -eq 3 ] || { echo "usage: $0 SCR WORKDIR FRAMES_DIR" >&2; exit 2; }
 scr=$(realpath "$1") work=$(realpath -m "$2") frames=$(realpath "$3")
@@ -30,28 +31,6 @@ wine=/usr/lib/wine/wine64
 failures=0
 check() {  # check DESCRIPTION COMMAND...
   if "${@:2}"; then echo "ok:   $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi
-}
-
-# wait_for_window TITLE: prints the X window's id once it is shown.
-wait_for_window() {
-  local id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-# wait_for_exit PID: the process's exit code; kills it after 30 s.
-wait_for_exit() {
-  for _ in $(seq 300); do
-    kill -0 "$1" 2>/dev/null || { wait "$1"; return $?; }
-    sleep 0.1
-  done
-  kill "$1"; wait "$1"
-  echo "process $1 did not end" >&2
-  return 124
 }
 
 # Dialog units to pixels: the X window is the dialog's client area (no window
@@ -100,8 +79,8 @@ settings_run() {
   rm -rf "$ini"
   "$wine" "$scr" /c &
   local pid=$! dialog
-  if dialog=$(wait_for_window "$title"); then "$1" "$dialog"; else check "the dialog appears" false; fi
-  wait_for_exit "$pid"; code=$?
+  if dialog=$(wait_for_shown "$title" 20); then "$1" "$dialog"; else check "the dialog appears" false; fi
+  wait_for_exit "$pid" 30; code=$?
 }
 
 # picture_when_painted WINDOW FILE: the window's picture once its icons and
