@@ -9,6 +9,7 @@
 // where the frame is placed at the centre (a 480 x 640 copy); 800 x 600,
 // which the frame is stretched to; 152 x 112, the preview's size.
 
+#include "plain_window_class.h"
 #include "ratio_reporter.h"
 
 #include "startup.h"
@@ -28,21 +29,6 @@
 namespace {
 
 constexpr char kClassName[] = "TickBenchWindow";
-
-LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void RegisterWindowClass()
-{
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = PlainProc;
-    windowClass.hInstance = saverInstance;
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = kClassName;
-    RegisterClassA(&windowClass);
-}
 
 // A window of the benchmark's own, created as the saver's procedure sees
 // it: WM_CREATE loads the frames, the timer is never dispatched.
@@ -130,7 +116,7 @@ int main(int argc, char** argv)
     const std::string config = MakeConfigFolder();
     setenv("AOKIRI_CONFIG_DIR", config.c_str(), 1);
     saverInstance = GetModuleHandleA(nullptr);
-    RegisterWindowClass();
+    RegisterPlainWindowClass(kClassName);
 
     benchmark::RegisterBenchmark("tick_placed_1024x768", Tick, 1024, 768);
     benchmark::RegisterBenchmark("memcpy_480x640", Copy, 480, 640);

@@ -19,6 +19,7 @@
 // copies in which nothing else in the process writes, their difference is
 // what the client sent the server.
 
+#include "plain_window_class.h"
 #include "ratio_reporter.h"
 
 #include "startup.h"
@@ -35,6 +36,7 @@
 
 // After the layer's header: Xlib's macros (None, Bool) would clash.
 #include <X11/Xlib.h>
+#include "support/x11_top_level.h"
 
 namespace {
 
@@ -66,39 +68,15 @@ IoCounters ReadIo()
     return io;
 }
 
-LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 HWND saverWindow;
 Display* bare;
 ::Window target;
 Pixmap barePixmap;
 GC bareGC;
 
-::Window FindByTitle(Display* display)
-{
-    ::Window root, parent, *children = nullptr, found = 0;
-    unsigned count = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name && std::strcmp(name, kTitle) == 0) found = children[i];
-        if (name) XFree(name);
-    }
-    if (children) XFree(children);
-    return found;
-}
-
 bool OpenSaverWindow()
 {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = PlainProc;
-    windowClass.hInstance = saverInstance;
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = kClassName;
-    RegisterClassA(&windowClass);
+    RegisterPlainWindowClass(kClassName);
     saverWindow = CreateWindowExA(0, kClassName, kTitle, WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, nullptr, nullptr,
                                   saverInstance, nullptr);
     if (!saverWindow) return false;
@@ -114,7 +92,7 @@ bool OpenBareConnection()
 {
     bare = XOpenDisplay(nullptr);
     if (!bare) return false;
-    target = FindByTitle(bare);
+    target = FindTopLevelByTitle(bare, kTitle);
     const int screen = DefaultScreen(bare);
     barePixmap = XCreatePixmap(bare, DefaultRootWindow(bare), kFrameWidth, kFrameHeight, DefaultDepth(bare, screen));
     bareGC = XCreateGC(bare, barePixmap, 0, nullptr);

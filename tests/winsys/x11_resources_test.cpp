@@ -13,6 +13,7 @@
 // After GoogleTest: Xlib's macros (None, Bool) would break its headers.
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
+#include "support/x11_top_level.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -25,21 +26,6 @@ constexpr char kTitle[] = "aokiri resource count";
 LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// The program's X window, found by its title from a connection of the test's own.
-::Window FindByTitle(Display* display)
-{
-    ::Window root, parent, *children = nullptr, found = 0;
-    unsigned count = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name && std::strcmp(name, kTitle) == 0) found = children[i];
-        if (name) XFree(name);
-    }
-    if (children) XFree(children);
-    return found;
 }
 
 // All resources the server holds for the client that made `window`.
@@ -83,7 +69,7 @@ TEST(X11Resources, AThousandTicksHoldWhatTheFirstHundredHeld)
     ASSERT_NE(observer, nullptr);
     for (int tick = 0; tick < 100; ++tick) DrawNextFrame(window);
     GdiFlush();
-    const ::Window x = FindByTitle(observer);
+    const ::Window x = FindTopLevelByTitle(observer, kTitle);
     ASSERT_NE(x, 0u);
     const long early = ResourcesOfOwner(observer, x);
     const size_t earlyHeap = HeapInUse();
