@@ -34,6 +34,10 @@ size_t DamagedLength(const char* text, size_t left)
 // UTF-8 sequence, or one byte of code page 932).
 std::string Convert(const char* to, const char* from, const std::string& text, bool fromUtf8)
 {
+    // Both keep ASCII as it is: a plain text (a class name, a file name)
+    // needs no converter, whose tables would stay in memory once loaded.
+    if (std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+        return text;
     iconv_t converter = iconv_open(to, from);
     if (converter == reinterpret_cast<iconv_t>(-1)) return text;
     std::string out;

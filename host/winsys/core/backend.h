@@ -7,6 +7,7 @@
 
 #include "../winsys.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +20,33 @@ struct PixelBuffer {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint32_t> pixels;
+};
+
+// An image's rows, read a strip at a time, so that an image on its way to a
+// display server need never be whole in the program's memory.
+class ImageRows {
+public:
+    virtual SIZE Size() const = 0;
+    // Rows first .. first + count - 1, from the top, Size().cx pixels each.
+    virtual void Read(int32_t first, int32_t count, uint32_t* out) const = 0;
+
+protected:
+    ~ImageRows() = default;
+};
+
+// The rows of pixels the program has whole.
+class BufferRows final : public ImageRows {
+public:
+    explicit BufferRows(const PixelBuffer& pixels) : pixels_(pixels) {}
+    SIZE Size() const override { return SIZE{pixels_.width, pixels_.height}; }
+    void Read(int32_t first, int32_t count, uint32_t* out) const override
+    {
+        const size_t width = static_cast<size_t>(pixels_.width);
+        std::copy_n(pixels_.pixels.data() + first * width, count * width, out);
+    }
+
+private:
+    const PixelBuffer& pixels_;
 };
 
 // A rectangle of pixels given by its corner and its size.
@@ -84,7 +112,7 @@ public:
     // Device bitmaps that a display server keeps: KeepImage takes the
     // pixels and gives back the server's image, or 0 when the program
     // keeps its bitmaps itself (headless).
-    virtual uintptr_t KeepImage(const PixelBuffer& pixels) { return 0; }
+    virtual uintptr_t KeepImage(const ImageRows& rows) { return 0; }
     virtual void ReadImage(uintptr_t image, PixelBuffer& pixels) {}
     virtual void ForgetImage(uintptr_t image) {}
     // Copies a block of a kept image onto a window's client area, stretched

@@ -22,18 +22,6 @@ size_t RowBytes(int32_t width, uint32_t bitsPerPixel)
     return static_cast<size_t>((uint64_t{static_cast<uint32_t>(width)} * bitsPerPixel + 31) / 32 * 4);
 }
 
-// Where the parts of a bitmap are, once its header has been checked.
-struct DibLayout {
-    int32_t width;
-    int32_t height;  // of the image, not counting an icon's mask
-    bool bottomUp;
-    uint32_t bitsPerPixel;
-    const uint8_t* colourTable;
-    uint32_t colourCount;
-    const uint8_t* rows;
-    const uint8_t* end;
-};
-
 bool IsSupportedDepth(uint32_t bitsPerPixel)
 {
     return bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 24 || bitsPerPixel == 32;
@@ -103,17 +91,21 @@ const uint8_t* StoredRow(const uint8_t* rows, size_t rowBytes, int32_t height, b
     return rows + rowBytes * static_cast<size_t>(bottomUp ? height - 1 - y : y);
 }
 
-void DecodeColours(const DibLayout& layout, PixelBuffer& image)
+void DecodeColourRows(const DibLayout& layout, int32_t first, int32_t count, uint32_t* out)
 {
     const size_t rowBytes = RowBytes(layout.width, layout.bitsPerPixel);
+    for (int32_t y = first; y < first + count; ++y, out += layout.width) {
+        const uint8_t* row = StoredRow(layout.rows, rowBytes, layout.height, layout.bottomUp, y);
+        for (int32_t x = 0; x < layout.width; ++x) out[x] = PixelAt(layout, row, x);
+    }
+}
+
+void DecodeColours(const DibLayout& layout, PixelBuffer& image)
+{
     image.width = layout.width;
     image.height = layout.height;
     image.pixels.resize(static_cast<size_t>(layout.width) * layout.height);
-    for (int32_t y = 0; y < layout.height; ++y) {
-        const uint8_t* row = StoredRow(layout.rows, rowBytes, layout.height, layout.bottomUp, y);
-        uint32_t* out = &image.pixels[static_cast<size_t>(y) * layout.width];
-        for (int32_t x = 0; x < layout.width; ++x) out[x] = PixelAt(layout, row, x);
-    }
+    DecodeColourRows(layout, 0, layout.height, image.pixels.data());
 }
 
 // The mask follows the colour rows; a set bit is a transparent pixel.
@@ -145,6 +137,18 @@ int DepthOfEntry(const uint8_t* entry)
 int SideOfEntry(uint8_t stored) { return stored == 0 ? 256 : stored; }
 
 }  // namespace
+
+BitmapResourceRows::BitmapResourceRows(const uint8_t* data, size_t size)
+    : valid_(ReadDibLayout(data, size, 1, layout_))
+{
+}
+
+SIZE BitmapResourceRows::Size() const { return valid_ ? SIZE{layout_.width, layout_.height} : SIZE{0, 0}; }
+
+void BitmapResourceRows::Read(int32_t first, int32_t count, uint32_t* out) const
+{
+    if (valid_) DecodeColourRows(layout_, first, count, out);
+}
 
 bool DecodeBitmapResource(const uint8_t* data, size_t size, PixelBuffer& image)
 {

@@ -12,11 +12,37 @@
 
 namespace winsys {
 
+// Where the parts of a bitmap are, once its header has been checked.
+struct DibLayout {
+    int32_t width;
+    int32_t height;  // of the image, not counting an icon's mask
+    bool bottomUp;
+    uint32_t bitsPerPixel;
+    const uint8_t* colourTable;
+    uint32_t colourCount;
+    const uint8_t* rows;
+    const uint8_t* end;
+};
+
 // An RT_BITMAP resource: an information header of 40 bytes or more, the
 // colour table and the rows, bottom-up or top-down, uncompressed, at 1, 4,
 // 8, 24 or 32 bits a pixel. False, with `image` untouched, for anything
 // else.
 bool DecodeBitmapResource(const uint8_t* data, size_t size, PixelBuffer& image);
+
+// The same, decoded a strip of rows at a time as they are read; a resource
+// that DecodeBitmapResource refuses is not valid, and has no rows.
+class BitmapResourceRows final : public ImageRows {
+public:
+    BitmapResourceRows(const uint8_t* data, size_t size);
+    bool IsValid() const { return valid_; }
+    SIZE Size() const override;
+    void Read(int32_t first, int32_t count, uint32_t* out) const override;
+
+private:
+    DibLayout layout_{};
+    bool valid_;
+};
 
 struct IconImage {
     PixelBuffer colours;

@@ -12,6 +12,7 @@
 #include "backend.h"
 #include "bitmap_resource.h"
 #include "gdi_objects.h"
+#include "modules.h"
 #include "pixels.h"
 #include "window_manager.h"
 
@@ -238,7 +239,7 @@ PixelBuffer& ClientPixels(Bitmap& bitmap)
 void KeepOnServer(Bitmap& bitmap)
 {
     if (bitmap.serverImage || bitmap.monochrome) return;
-    bitmap.serverImage = TheBackend().KeepImage(bitmap.pixels);
+    bitmap.serverImage = TheBackend().KeepImage(BufferRows(bitmap.pixels));
     if (bitmap.serverImage) bitmap.pixels.pixels = std::vector<uint32_t>();
 }
 
@@ -536,9 +537,18 @@ HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name)
     // A null instance asks for the system's own bitmaps, of which the layer has none.
     size_t size = 0;
     const uint8_t* data = instance ? ResourceData(instance, name, RT_BITMAP, size) : nullptr;
-    PixelBuffer pixels;
-    if (!data || !DecodeBitmapResource(data, size, pixels)) return nullptr;
-    return NewBitmap(std::move(pixels), false);
+    if (!data) return nullptr;
+    const BitmapResourceRows rows(data, size);
+    if (!rows.IsValid()) return nullptr;
+    // A display server takes the rows as they are decoded; else the program keeps them.
+    const SIZE extent = rows.Size();
+    Bitmap bitmap{PixelBuffer{extent.cx, extent.cy, {}}, false, nullptr, TheBackend().KeepImage(rows)};
+    if (!bitmap.serverImage) {
+        bitmap.pixels.pixels.resize(static_cast<size_t>(extent.cx) * extent.cy);
+        rows.Read(0, extent.cy, bitmap.pixels.pixels.data());
+    }
+    ReleaseResourcePages(instance);
+    return AddObject<Bitmap, HBITMAP>(std::move(bitmap));
 }
 
 int GetObjectA(HANDLE handle, int size, LPVOID buffer)

@@ -8,8 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -24,8 +23,12 @@ thread_local DWORD lastError;
 
 std::vector<std::string> ArgumentsOfThisProcess()
 {
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Plain reads, not a stream: streams would bring the C++ locales along.
+    std::string all;
+    const int file = open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+    char chunk[4096];
+    for (ssize_t got; file >= 0 && (got = read(file, chunk, sizeof chunk)) > 0;) all.append(chunk, static_cast<size_t>(got));
+    if (file >= 0) close(file);
     std::vector<std::string> arguments;
     for (size_t start = 0; start < all.size();) {
         size_t end = all.find('\0', start);

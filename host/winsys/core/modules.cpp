@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 // Where the executable's linked .res file begins and ends. Weak, so that a
@@ -36,6 +37,21 @@ const uint8_t* OwnSymbol(void* library, const char* name, const char* path)
     return std::strcmp(resolved, defining) == 0 ? static_cast<const uint8_t*>(address) : nullptr;
 }
 
+// On a fault the kernel maps the whole large folio of the page cache that
+// holds the page, as far as the mapping's area reaches: one look at a
+// resource's header would map up to two megabytes of frames. An area ends
+// where its flags change, so every other 64 KB of the resources is marked
+// as left out of core dumps, which changes nothing else: a look then maps
+// at most 64 KB, as the kernel's fault-around alone would.
+void CutIntoSmallAreas(const uint8_t* begin, const uint8_t* end)
+{
+    constexpr uintptr_t AREA_BYTES = 64 * 1024;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + AREA_BYTES - 1) & ~(AREA_BYTES - 1);
+    const auto last = reinterpret_cast<uintptr_t>(end);
+    for (uintptr_t area = first; area + AREA_BYTES <= last; area += 2 * AREA_BYTES)
+        madvise(reinterpret_cast<void*>(area), AREA_BYTES, MADV_DONTDUMP);
+}
+
 std::string ExecutablePath()
 {
     char path[PATH_MAX];
@@ -49,7 +65,20 @@ HINSTANCE__* ExecutableModule()
 {
     static HINSTANCE__ executable = {winsys_module_resources, winsys_module_resources_end, nullptr,
                                      ExecutablePath()};
+    static const bool cut = (CutIntoSmallAreas(executable.resources, executable.resourcesEnd), true);
+    (void)cut;
     return &executable;
+}
+
+void ReleaseResourcePages(HINSTANCE__* module)
+{
+    // Only a linked-in resource file is surely its file's read-only pages.
+    if (module != ExecutableModule() && !module->library) return;
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<uintptr_t>(module->resources);
+    const auto last = reinterpret_cast<uintptr_t>(module->resourcesEnd);
+    const uintptr_t start = (first + page - 1) & ~(page - 1), end = last & ~(page - 1);
+    if (first && end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
 }
 
 }  // namespace winsys
@@ -79,6 +108,7 @@ HMODULE LoadLibraryA(LPCSTR fileName)
     const uint8_t* start = winsys::OwnSymbol(library, winsys::RESOURCES_SYMBOL, fileName);
     const uint8_t* end = winsys::OwnSymbol(library, winsys::RESOURCES_END_SYMBOL, fileName);
     if (!start || !end) start = end = nullptr;
+    winsys::CutIntoSmallAreas(start, end);
     return new HINSTANCE__{start, end, library, fileName};
 }
 

@@ -18,4 +18,11 @@ namespace winsys {
 // The module that a null handle means.
 HINSTANCE__* ExecutableModule();
 
+// Lets the pages of a module's resources go once a bitmap has been decoded
+// from them: a frame is hundreds of kilobytes that the display server or
+// the program now keeps in its own form, and touching one resource maps its
+// neighbours too. The pages are the module's file's, read again should a
+// resource be loaded again. Resources of a module made in memory stay.
+void ReleaseResourcePages(HINSTANCE__* module);
+
 }  // namespace winsys

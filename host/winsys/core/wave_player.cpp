@@ -4,6 +4,7 @@
 
 #include "wave_player.h"
 
+#include "library_calls.h"
 #include "wave_file.h"
 
 #include <alsa/asoundlib.h>
@@ -31,6 +32,22 @@ struct WavePlayback {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+#define ALSA_CALLS(CALL)                                                                                  \
+    CALL(snd_lib_error_set_handler) CALL(snd_pcm_open) CALL(snd_pcm_set_params) CALL(snd_pcm_get_params) \
+    CALL(snd_pcm_writei) CALL(snd_pcm_wait) CALL(snd_pcm_recover) CALL(snd_pcm_state) CALL(snd_pcm_start) \
+    CALL(snd_pcm_delay) CALL(snd_pcm_drop) CALL(snd_pcm_close)
+
+struct AlsaCalls {
+    ALSA_CALLS(WINSYS_CALL_SLOT)
+};
+
+// ALSA, loaded with the first sound; null where it is not installed, which
+// means silence.
+const AlsaCalls* Alsa()
+{
+    return LoadCalls<AlsaCalls>("libasound.so.2", [](LibraryBinder& binder, AlsaCalls& calls) { ALSA_CALLS(WINSYS_BIND_CALL) });
+}
 
 // The device's buffer: room for a thread that is scheduled late.
 constexpr unsigned LATENCY_US = 200000;
@@ -82,7 +99,7 @@ void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 void SilenceAlsaMessages()
 {
-    static const bool silenced = (snd_lib_error_set_handler(IgnoreAlsaMessage), true);
+    static const bool silenced = (Alsa()->snd_lib_error_set_handler(IgnoreAlsaMessage), true);
     (void)silenced;
 }
 
@@ -90,11 +107,11 @@ void SilenceAlsaMessages()
 snd_pcm_t* OpenDevice(const std::string& name, const WaveFormat& format)
 {
     snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+    if (Alsa()->snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
     const snd_pcm_format_t sampleFormat = format.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
-    if (snd_pcm_set_params(pcm, sampleFormat, SND_PCM_ACCESS_RW_INTERLEAVED, format.channels, format.rate, 1,
+    if (Alsa()->snd_pcm_set_params(pcm, sampleFormat, SND_PCM_ACCESS_RW_INTERLEAVED, format.channels, format.rate, 1,
                            LATENCY_US) < 0) {
-        snd_pcm_close(pcm);
+        Alsa()->snd_pcm_close(pcm);
         return nullptr;
     }
     return pcm;
@@ -104,7 +121,7 @@ snd_pcm_t* OpenDevice(const std::string& name, const WaveFormat& format)
 // gone, and the sound ends.
 bool Recovered(snd_pcm_t* pcm, long error)
 {
-    return error == -EPIPE && snd_pcm_recover(pcm, static_cast<int>(error), 1) == 0;
+    return error == -EPIPE && Alsa()->snd_pcm_recover(pcm, static_cast<int>(error), 1) == 0;
 }
 
 // Writes the frames a period at a time, from the first again after the
@@ -113,7 +130,7 @@ bool Recovered(snd_pcm_t* pcm, long error)
 bool WriteFrames(snd_pcm_t* pcm, WavePlayback& playback)
 {
     snd_pcm_uframes_t buffer = 0, period = 0;
-    if (snd_pcm_get_params(pcm, &buffer, &period) < 0 || period == 0) return false;
+    if (Alsa()->snd_pcm_get_params(pcm, &buffer, &period) < 0 || period == 0) return false;
     const size_t frameBytes = playback.format.bytesPerFrame;
     ClockPace pace(playback.format.rate, buffer);
     size_t at = 0;
@@ -127,13 +144,13 @@ bool WriteFrames(snd_pcm_t* pcm, WavePlayback& playback)
             continue;
         }
         const snd_pcm_uframes_t count = std::min<size_t>(period, playback.frameCount - at);
-        const snd_pcm_sframes_t written = snd_pcm_writei(pcm, &playback.frames[at * frameBytes], count);
+        const snd_pcm_sframes_t written = Alsa()->snd_pcm_writei(pcm, &playback.frames[at * frameBytes], count);
         if (written > 0) {
             at += static_cast<size_t>(written);
             pace.Wrote(static_cast<snd_pcm_uframes_t>(written));
         } else if (written == 0 || written == -EAGAIN) {
             pace.DeviceWasFull();
-            const int ready = snd_pcm_wait(pcm, WAIT_MS);
+            const int ready = Alsa()->snd_pcm_wait(pcm, WAIT_MS);
             if (ready < 0 && !Recovered(pcm, ready)) return false;
         } else if (!Recovered(pcm, written)) {
             return false;
@@ -146,9 +163,9 @@ bool WriteFrames(snd_pcm_t* pcm, WavePlayback& playback)
 // device may not have started yet: a sound shorter than its buffer.
 void PlayOut(snd_pcm_t* pcm, const WavePlayback& playback)
 {
-    if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED && snd_pcm_start(pcm) < 0) return;
+    if (Alsa()->snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED && Alsa()->snd_pcm_start(pcm) < 0) return;
     snd_pcm_sframes_t queued = 0;
-    if (snd_pcm_delay(pcm, &queued) < 0 || queued <= 0) return;
+    if (Alsa()->snd_pcm_delay(pcm, &queued) < 0 || queued <= 0) return;
     const uint64_t longest = uint64_t{playback.format.rate} * PLAY_OUT_SECONDS;
     const uint64_t frames = std::min<uint64_t>(static_cast<uint64_t>(queued), longest);
     const int64_t totalMs = static_cast<int64_t>(frames * 1000 / playback.format.rate);
@@ -165,8 +182,8 @@ void* PlayOnThread(void* argument)
     WavePlayback& playback = *static_cast<WavePlayback*>(argument);
     if (snd_pcm_t* pcm = OpenDevice(playback.device, playback.format)) {
         if (WriteFrames(pcm, playback)) PlayOut(pcm, playback);
-        snd_pcm_drop(pcm);
-        snd_pcm_close(pcm);
+        Alsa()->snd_pcm_drop(pcm);
+        Alsa()->snd_pcm_close(pcm);
     }
     playback.ended = true;
     return nullptr;
@@ -190,7 +207,7 @@ void WavePlayer::Play(const uint8_t* wave, size_t size, bool loop)
 {
     Stop();
     WaveData data;
-    if (!ReadWaveFile(wave, size, data)) return;
+    if (!ReadWaveFile(wave, size, data) || !Alsa()) return;
     auto playback = std::make_unique<WavePlayback>();
     playback->device = device_;
     playback->format = data.format;

@@ -11,8 +11,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace winsys {
 namespace {
@@ -51,6 +51,15 @@ unsigned TicksBeforeKey()
     return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 0;
 }
 
+// A folder that is not there yet is made, as mkdir -p would; a failure
+// shows when the first picture cannot be written.
+void MakeFolders(const std::string& path)
+{
+    for (size_t end = path.find('/', 1); end != std::string::npos; end = path.find('/', end + 1))
+        mkdir(path.substr(0, end).c_str(), 0777);
+    mkdir(path.c_str(), 0777);
+}
+
 class HeadlessBackend : public Backend {
 public:
     HeadlessBackend()
@@ -62,9 +71,7 @@ public:
         cursor_ = POINT{size.cx / 2, size.cy / 2};
         ticksBeforeKey_ = TicksBeforeKey();
         if (const char* dump = std::getenv("AOKIRI_DUMP")) dumpFolder_ = dump;
-        // A folder that is not there yet is made, as mkdir -p would.
-        std::error_code ignored;
-        if (!dumpFolder_.empty()) std::filesystem::create_directories(dumpFolder_, ignored);
+        if (!dumpFolder_.empty()) MakeFolders(dumpFolder_);
     }
 
     DWORD Now() override { return now_; }

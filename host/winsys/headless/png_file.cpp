@@ -3,6 +3,8 @@
 
 #include "png_file.h"
 
+#include "../core/library_calls.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -10,6 +12,21 @@
 
 namespace winsys {
 namespace {
+
+#define PNG_CALLS(CALL)                                                                                        \
+    CALL(png_create_write_struct) CALL(png_create_info_struct) CALL(png_destroy_write_struct)                   \
+    CALL(png_set_longjmp_fn) CALL(png_init_io) CALL(png_set_IHDR) CALL(png_write_info) CALL(png_write_image)   \
+    CALL(png_write_end)
+
+struct PngCalls {
+    PNG_CALLS(WINSYS_CALL_SLOT)
+};
+
+// libpng, loaded with the first picture: only runs that dump them need it.
+const PngCalls* Png()
+{
+    return LoadCalls<PngCalls>("libpng16.so.16", [](LibraryBinder& binder, PngCalls& calls) { PNG_CALLS(WINSYS_BIND_CALL) });
+}
 
 std::vector<png_byte> RgbRow(const PixelBuffer& image, int32_t y)
 {
@@ -27,25 +44,26 @@ std::vector<png_byte> RgbRow(const PixelBuffer& image, int32_t y)
 // leaves only plain memory behind, freed by the caller's vectors.
 bool WriteRows(std::FILE* file, const PixelBuffer& image, std::vector<std::vector<png_byte>>& rows)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    png_structp png = Png()->png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? Png()->png_create_info_struct(png) : nullptr;
     if (!info) {
-        png_destroy_write_struct(&png, nullptr);
+        Png()->png_destroy_write_struct(&png, nullptr);
         return false;
     }
     std::vector<png_bytep> rowPointers(rows.size());
     for (size_t y = 0; y < rows.size(); ++y) rowPointers[y] = rows[y].data();
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    // png_jmpbuf, through the loaded library.
+    if (setjmp(*Png()->png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
+        Png()->png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+    Png()->png_init_io(png, file);
+    Png()->png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rowPointers.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    Png()->png_write_info(png, info);
+    Png()->png_write_image(png, rowPointers.data());
+    Png()->png_write_end(png, nullptr);
+    Png()->png_destroy_write_struct(&png, &info);
     return true;
 }
 
@@ -53,7 +71,7 @@ bool WriteRows(std::FILE* file, const PixelBuffer& image, std::vector<std::vecto
 
 bool WritePng(const PixelBuffer& image, const char* path)
 {
-    if (image.width <= 0 || image.height <= 0 || !path) return false;
+    if (image.width <= 0 || image.height <= 0 || !path || !Png()) return false;
     std::vector<std::vector<png_byte>> rows;
     for (int32_t y = 0; y < image.height; ++y) rows.push_back(RgbRow(image, y));
     std::FILE* file = std::fopen(path, "wb");

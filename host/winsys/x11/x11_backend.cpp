@@ -246,7 +246,7 @@ public:
         XFlush(display_);
     }
 
-    uintptr_t KeepImage(const PixelBuffer& pixels) override { return images_.Keep(pixels); }
+    uintptr_t KeepImage(const ImageRows& rows) override { return images_.Keep(rows); }
     void ReadImage(uintptr_t image, PixelBuffer& pixels) override { images_.Read(image, pixels); }
     void ForgetImage(uintptr_t image) override { images_.Forget(image); }
 

@@ -4,12 +4,15 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace winsys {
 namespace {
 
 constexpr uint32_t COLOUR_BITS = 0xFFFFFF;
+// Rows sent in one request: 60 KB of a frame 480 pixels wide.
+constexpr int32_t STRIP_ROWS = 32;
 
 }  // namespace
 
@@ -27,30 +30,34 @@ X11Images::~X11Images()
 }
 
 // The screen's visual takes 0x00RRGGBB words as they are (a TrueColor
-// visual of 24 bits, as X servers give today).
-Pixmap X11Images::Upload(const PixelBuffer& pixels)
+// visual of 24 bits, as X servers give today). The rows go a strip at a
+// time: a frame's pixels are never whole in the program.
+Pixmap X11Images::Upload(const ImageRows& rows)
 {
-    Pixmap pixmap = XCreatePixmap(display_, root_, static_cast<unsigned>(pixels.width),
-                                  static_cast<unsigned>(pixels.height), static_cast<unsigned>(depth_));
-    // XPutImage only reads the image's data: the pixels go as they are.
-    char* words = reinterpret_cast<char*>(const_cast<uint32_t*>(pixels.pixels.data()));
+    const SIZE size = rows.Size();
+    const auto width = static_cast<unsigned>(size.cx);
+    Pixmap pixmap = XCreatePixmap(display_, root_, width, static_cast<unsigned>(size.cy), static_cast<unsigned>(depth_));
+    const int32_t stripRows = std::min<int32_t>(size.cy, STRIP_ROWS);
+    std::vector<uint32_t> strip(static_cast<size_t>(size.cx) * stripRows);
     XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
-                                 words, static_cast<unsigned>(pixels.width),
-                                 static_cast<unsigned>(pixels.height), 32, 0);
-    if (image) {
-        XPutImage(display_, pixmap, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(pixels.width),
-                  static_cast<unsigned>(pixels.height));
-        image->data = nullptr;  // the pixels' own, not the image's to free
-        XDestroyImage(image);
+                                 reinterpret_cast<char*>(strip.data()), width, static_cast<unsigned>(stripRows), 32, 0);
+    if (!image) return pixmap;
+    for (int32_t first = 0; first < size.cy; first += stripRows) {
+        const int32_t count = std::min(stripRows, size.cy - first);
+        rows.Read(first, count, strip.data());
+        XPutImage(display_, pixmap, gc_, image, 0, 0, 0, first, width, static_cast<unsigned>(count));
     }
+    image->data = nullptr;  // the strip's own, not the image's to free
+    XDestroyImage(image);
     return pixmap;
 }
 
-uintptr_t X11Images::Keep(const PixelBuffer& pixels)
+uintptr_t X11Images::Keep(const ImageRows& rows)
 {
-    if (pixels.width <= 0 || pixels.height <= 0) return 0;
-    const Pixmap pixmap = Upload(pixels);
-    sizes_[pixmap] = SIZE{pixels.width, pixels.height};
+    const SIZE size = rows.Size();
+    if (size.cx <= 0 || size.cy <= 0) return 0;
+    const Pixmap pixmap = Upload(rows);
+    sizes_[pixmap] = size;
     return pixmap;
 }
 
@@ -97,7 +104,7 @@ Pixmap X11Images::Stretched(uintptr_t image, const PixelBlock& from, const Pixel
     PixelBuffer result{to.width, to.height, std::vector<uint32_t>(static_cast<size_t>(to.width) * to.height, 0)};
     StretchPixels(result, RECT{0, 0, to.width, to.height}, PixelBlock{0, 0, to.width, to.height}, source,
                   RECT{0, 0, source.width, source.height}, from);
-    const Pixmap pixmap = Upload(result);
+    const Pixmap pixmap = Upload(BufferRows(result));
     stretched_.emplace(key, pixmap);
     return pixmap;
 }
@@ -137,7 +144,7 @@ static Pixmap UploadMask(Display* display, XWindow root, const uint8_t* opaque, 
 void X11Images::DrawMasked(XWindow target, const PixelBuffer& image, const uint8_t* opaque, POINT at)
 {
     if (image.width <= 0 || image.height <= 0 || !opaque) return;
-    const Pixmap pixels = Upload(image);
+    const Pixmap pixels = Upload(BufferRows(image));
     const Pixmap mask = UploadMask(display_, root_, opaque, image.width, image.height);
     XSetClipMask(display_, gc_, mask);
     XSetClipOrigin(display_, gc_, at.x, at.y);

@@ -23,7 +23,7 @@ public:
     X11Images(const X11Images&) = delete;
     X11Images& operator=(const X11Images&) = delete;
 
-    uintptr_t Keep(const PixelBuffer& pixels);
+    uintptr_t Keep(const ImageRows& rows);
     void Read(uintptr_t image, PixelBuffer& pixels);
     void Forget(uintptr_t image);
     void Draw(XWindow target, uintptr_t image, const PixelBlock& from, const PixelBlock& to);
@@ -35,7 +35,7 @@ public:
 private:
     using StretchKey = std::tuple<uintptr_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>;
 
-    Pixmap Upload(const PixelBuffer& pixels);
+    Pixmap Upload(const ImageRows& rows);
     Pixmap Stretched(uintptr_t image, const PixelBlock& from, const PixelBlock& to);
 
     Display* display_;

@@ -1,6 +1,7 @@
 #include "x11_text.h"
 
 #include "../core/ansi_text.h"
+#include "../core/library_calls.h"
 
 #include <X11/Xft/Xft.h>
 
@@ -20,28 +21,46 @@ constexpr char FALLBACK[] = "sans-serif:lang=ja";
 // A kana that a font with Japanese glyphs has.
 constexpr FcChar32 HIRAGANA_A = 0x3042;
 
+// fontconfig's functions are found through Xft, which depends on it.
+#define XFT_CALLS(CALL)                                                                                         \
+    CALL(XftFontOpen) CALL(XftFontMatch) CALL(XftFontOpenPattern) CALL(XftFontClose) CALL(XftCharExists)        \
+    CALL(XftTextExtentsUtf8) CALL(XftColorAllocValue) CALL(XftColorFree) CALL(XftDrawCreate)                   \
+    CALL(XftDrawSetClipRectangles) CALL(XftDrawStringUtf8) CALL(XftDrawDestroy) CALL(FcNameParse)              \
+    CALL(FcPatternAddDouble) CALL(FcPatternDestroy) CALL(FcPatternGetString)
+
+struct XftCalls {
+    XFT_CALLS(WINSYS_CALL_SLOT)
+};
+
+// Xft, loaded with the first text, which a saver never shows. Null where
+// it is not installed: texts are then not drawn.
+const XftCalls* Xft()
+{
+    return LoadCalls<XftCalls>("libXft.so.2", [](LibraryBinder& binder, XftCalls& calls) { XFT_CALLS(WINSYS_BIND_CALL) });
+}
+
 XftFont* OpenFamily(Display* display, int screen, const char* family)
 {
-    return XftFontOpen(display, screen, XFT_FAMILY, XftTypeString, family, XFT_PIXEL_SIZE, XftTypeDouble, PIXEL_SIZE,
+    return Xft()->XftFontOpen(display, screen, XFT_FAMILY, XftTypeString, family, XFT_PIXEL_SIZE, XftTypeDouble, PIXEL_SIZE,
                        nullptr);
 }
 
 XftFont* OpenFallback(Display* display, int screen)
 {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(FALLBACK));
+    FcPattern* pattern = Xft()->FcNameParse(reinterpret_cast<const FcChar8*>(FALLBACK));
     if (!pattern) return nullptr;
-    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, PIXEL_SIZE);
+    Xft()->FcPatternAddDouble(pattern, FC_PIXEL_SIZE, PIXEL_SIZE);
     FcResult result;
-    FcPattern* match = XftFontMatch(display, screen, pattern, &result);
-    FcPatternDestroy(pattern);
-    return match ? XftFontOpenPattern(display, match) : nullptr;  // the font owns the match
+    FcPattern* match = Xft()->XftFontMatch(display, screen, pattern, &result);
+    Xft()->FcPatternDestroy(pattern);
+    return match ? Xft()->XftFontOpenPattern(display, match) : nullptr;  // the font owns the match
 }
 
 // The family that fontconfig actually gave, for the message below.
 std::string FamilyOf(XftFont* font)
 {
     FcChar8* family = nullptr;
-    if (FcPatternGetString(font->pattern, FC_FAMILY, 0, &family) != FcResultMatch || !family) return "?";
+    if (Xft()->FcPatternGetString(font->pattern, FC_FAMILY, 0, &family) != FcResultMatch || !family) return "?";
     return reinterpret_cast<const char*>(family);
 }
 
@@ -57,7 +76,7 @@ X11Text::X11Text(Display* display, int screen) : display_(display), screen_(scre
 
 X11Text::~X11Text()
 {
-    if (font_) XftFontClose(display_, font_);
+    if (font_) Xft()->XftFontClose(display_, font_);
 }
 
 // XftFontOpen gives some font for any name: only one that has kana will do.
@@ -65,16 +84,17 @@ bool X11Text::OpenFont()
 {
     if (tried_) return font_ != nullptr;
     tried_ = true;
+    if (!Xft()) return false;
     for (const char* family : FAMILIES) {
         XftFont* font = OpenFamily(display_, screen_, family);
-        if (font && FamilyOf(font) == family && XftCharExists(display_, font, HIRAGANA_A)) {
+        if (font && FamilyOf(font) == family && Xft()->XftCharExists(display_, font, HIRAGANA_A)) {
             font_ = font;
             return true;
         }
-        if (font) XftFontClose(display_, font);
+        if (font) Xft()->XftFontClose(display_, font);
     }
     font_ = OpenFallback(display_, screen_);
-    if (font_ && !XftCharExists(display_, font_, HIRAGANA_A))
+    if (font_ && !Xft()->XftCharExists(display_, font_, HIRAGANA_A))
         std::fprintf(stderr, "aokiri: no font with Japanese glyphs; texts use \"%s\"\n", FamilyOf(font_).c_str());
     return font_ != nullptr;
 }
@@ -83,7 +103,7 @@ LONG X11Text::LineWidth(const std::string& line)
 {
     if (line.empty()) return 0;
     XGlyphInfo extents;
-    XftTextExtentsUtf8(display_, font_, reinterpret_cast<const FcChar8*>(line.data()), static_cast<int>(line.size()),
+    Xft()->XftTextExtentsUtf8(display_, font_, reinterpret_cast<const FcChar8*>(line.data()), static_cast<int>(line.size()),
                        &extents);
     return extents.xOff;
 }
@@ -107,12 +127,12 @@ void X11Text::DrawLine(XftDraw* draw, const RECT& area, LONG top, const std::str
     if (format & TEXT_CENTRE) left += (area.right - area.left - LineWidth(line)) / 2;
     XRenderColor colour = RenderColour(pixel);
     XftColor xftColour;
-    if (!XftColorAllocValue(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), &colour,
+    if (!Xft()->XftColorAllocValue(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), &colour,
                             &xftColour))
         return;
-    XftDrawStringUtf8(draw, &xftColour, font_, left, top + font_->ascent, reinterpret_cast<const FcChar8*>(line.data()),
+    Xft()->XftDrawStringUtf8(draw, &xftColour, font_, left, top + font_->ascent, reinterpret_cast<const FcChar8*>(line.data()),
                       static_cast<int>(line.size()));
-    XftColorFree(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), &xftColour);
+    Xft()->XftColorFree(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), &xftColour);
 }
 
 // Lines from the area's top, or one line centred in it; clipped to it, as
@@ -120,12 +140,12 @@ void X11Text::DrawLine(XftDraw* draw, const RECT& area, LONG top, const std::str
 void X11Text::Draw(XWindow target, const RECT& area, const std::string& utf8, uint32_t pixel, UINT format)
 {
     if (utf8.empty() || area.right <= area.left || area.bottom <= area.top || !OpenFont()) return;
-    XftDraw* draw = XftDrawCreate(display_, target, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_));
+    XftDraw* draw = Xft()->XftDrawCreate(display_, target, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_));
     if (!draw) return;
     XRectangle clip = {static_cast<short>(area.left), static_cast<short>(area.top),
                        static_cast<unsigned short>(area.right - area.left),
                        static_cast<unsigned short>(area.bottom - area.top)};
-    XftDrawSetClipRectangles(draw, 0, 0, &clip, 1);
+    Xft()->XftDrawSetClipRectangles(draw, 0, 0, &clip, 1);
     const auto measure = [this](const std::string& piece) { return LineWidth(piece); };
     const bool single = (format & TEXT_SINGLE_LINE) != 0;
     std::vector<std::string> lines =
@@ -137,7 +157,7 @@ void X11Text::Draw(XWindow target, const RECT& area, const std::string& utf8, ui
         DrawLine(draw, area, top, line, pixel, format);
         top += LineHeight();
     }
-    XftDrawDestroy(draw);
+    Xft()->XftDrawDestroy(draw);
 }
 
 }  // namespace winsys
