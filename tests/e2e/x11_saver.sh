@@ -69,6 +69,17 @@ expect_black "$shot" 272x768+752+0 "right of the frame"
 expect_black "$shot" 480x64+272+0 "above the frame"
 expect_black "$shot" 480x64+272+704 "below the frame"
 
+# ---- Without sound or text the saver opens no sound, font or picture library --
+"$saver" /s &
+pid=$!
+wait_for_window "Screen Saver" || fail "libraries: no saver window"
+shoot libraries 1x1+512+384
+for library in libasound libXft libfontconfig libpng; do
+  grep -q "/$library" "/proc/$pid/maps" && fail "the saver maps $library" || pass "the saver maps no $library"
+done
+xdotool key a
+expect_end "$pid" "libraries: a key"
+
 # ---- MOVING 7 pins the frame at (0, 0) ---------------------------------------
 settings "[MOVING_SECTION]\nMOVING=7\n"
 full_screen pinned 1x1+240+320

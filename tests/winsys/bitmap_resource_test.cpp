@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -681,6 +682,71 @@ TEST(ResourceCalls, LoadBitmapOnlyFromAWholeBitmap)
         EXPECT_EQ(info.bmHeight, c.height) << c.what;
         DeleteObject(bitmap);
     }
+}
+
+// 8 bits a pixel, 128 wide, every row different; bottom-up for a positive
+// height, top-down for a negative one.
+Bytes StripedDib(int32_t height)
+{
+    constexpr int32_t kWidth = 128;
+    Bytes rows;
+    for (int32_t stored = 0; stored < std::abs(height); ++stored)
+        for (int32_t x = 0; x < kWidth; ++x) rows.push_back(uint8_t(stored * 7 + x));
+    return Dib({kWidth, height, 8}, Grey256(), rows);
+}
+
+// A frame reaches a display server a strip of rows at a time: heights
+// within one strip, of whole strips and with a last strip that is not
+// whole give every row where it belongs. The module's bytes, made in
+// memory, are left as they were by the load.
+TEST(ResourceCalls, LoadBitmapGivesEveryRowWhateverTheHeight)
+{
+    for (int32_t height : {1, 31, 32, 33, 70, -70}) {
+        const Bytes data = StripedDib(height);
+        winsys::PixelBuffer expected;
+        ASSERT_TRUE(Decode(data, expected)) << height;
+        const Bytes file = ResFile({{TYPE_BITMAP, nullptr, 0, "PICTURE", data}});
+        HMODULE module = Module(file);
+        HBITMAP bitmap = LoadBitmapA(module, "PICTURE");
+        ASSERT_TRUE(bitmap) << height;
+        EXPECT_TRUE(std::equal(file.begin(), file.end(), module->resources)) << height << ": the module's bytes changed";
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ original = SelectObject(dc, bitmap);
+        int wrong = 0;
+        for (int32_t y = 0; y < expected.height; ++y)
+            for (int32_t x = 0; x < expected.width; ++x) {
+                const uint32_t pixel = expected.pixels[size_t(y) * expected.width + x];
+                wrong += GetPixel(dc, x, y) != RGB(pixel >> 16, pixel >> 8 & 0xFF, pixel & 0xFF);
+            }
+        EXPECT_EQ(wrong, 0) << height;
+        SelectObject(dc, original);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+}
+
+// The same rows, read a strip at a time from the resource, whatever the
+// strips: the decoder's rows for a display server.
+TEST(BitmapResource, RowsReadInStripsAreTheDecodedRows)
+{
+    for (int32_t height : {70, -70}) {
+        const Bytes data = StripedDib(height);
+        winsys::PixelBuffer whole;
+        ASSERT_TRUE(Decode(data, whole));
+        Exact exact(data);
+        const winsys::BitmapResourceRows rows(exact.begin(), exact.size);
+        ASSERT_TRUE(rows.IsValid());
+        EXPECT_EQ(rows.Size().cx, whole.width);
+        EXPECT_EQ(rows.Size().cy, whole.height);
+        for (int32_t strip : {1, 32, 69}) {
+            Pixels read(size_t(whole.width) * whole.height);
+            for (int32_t first = 0; first < whole.height; first += strip)
+                rows.Read(first, std::min(strip, whole.height - first), &read[size_t(first) * whole.width]);
+            EXPECT_EQ(read, whole.pixels) << height << " in strips of " << strip;
+        }
+    }
+    Exact damaged(Cut(kOneBit, kOneBit.size() - 1));
+    EXPECT_FALSE(winsys::BitmapResourceRows(damaged.begin(), damaged.size).IsValid());
 }
 
 // PlaySoundA only finds the WAVE resource: it hands the backend the

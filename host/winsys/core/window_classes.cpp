@@ -3,6 +3,8 @@
 
 #include "window_manager.h"
 
+#include "ansi_text.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -22,14 +24,6 @@ WindowClass* FindWindowClass(LPCSTR name, HINSTANCE instance, bool anyInstance)
         if (anyInstance || windowClass->instance == instance) return windowClass.get();
     }
     return nullptr;
-}
-
-std::string NarrowText(LPCWSTR text)
-{
-    std::string narrow;
-    if (!text) return narrow;
-    for (; *text; ++text) narrow += *text < 0x80 ? static_cast<char>(*text) : '?';
-    return narrow;
 }
 
 }  // namespace winsys
@@ -66,7 +60,7 @@ ATOM RegisterClassA(const WNDCLASSA* description)
 ATOM RegisterClassW(const WNDCLASSW* description)
 {
     if (!description) return 0;
-    std::string name = winsys::NarrowText(description->lpszClassName);
+    std::string name = winsys::AnsiOfWide(description->lpszClassName);
     WNDCLASSA narrow = {description->style, description->lpfnWndProc, description->cbClsExtra,
                         description->cbWndExtra, description->hInstance, description->hIcon,
                         description->hCursor, description->hbrBackground, nullptr, name.c_str()};

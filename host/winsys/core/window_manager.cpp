@@ -4,6 +4,7 @@
 #include "window_manager.h"
 
 #include "activation.h"
+#include "ansi_text.h"
 #include "backend.h"
 #include "controls.h"
 #include "input.h"
@@ -277,7 +278,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter)
 {
-    std::string narrowClass = winsys::NarrowText(className), narrowTitle = winsys::NarrowText(title);
+    std::string narrowClass = winsys::AnsiOfWide(className), narrowTitle = winsys::AnsiOfWide(title);
     return CreateWindowExA(exStyle, narrowClass.c_str(), narrowTitle.c_str(), style, x, y, width, height, parent,
                            menu, instance, parameter);
 }

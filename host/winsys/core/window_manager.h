@@ -69,9 +69,6 @@ bool IsShown(const Window& window);
 WindowClass* FindWindowClass(LPCSTR name, HINSTANCE instance, bool anyInstance);
 bool AnyWindowOfClass(const WindowClass* windowClass);
 
-// Wide text of the tests' own windows: only its ASCII part is kept.
-std::string NarrowText(LPCWSTR text);
-
 // The client area in screen coordinates, and the part of it that drawing
 // reaches: inside every ancestor's client area, empty while the window or
 // an ancestor is hidden.
