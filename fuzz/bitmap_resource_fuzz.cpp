@@ -1,11 +1,14 @@
 // Feeds arbitrary bytes to the bitmap, icon and icon-group decoders: they
-// must never read outside them, and what they decode must be whole.
+// must never read outside them, and what they decode must be whole. The
+// bitmap read in strips must be the bitmap decoded whole.
 
 #include "winsys/core/bitmap_resource.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -16,12 +19,32 @@ void CheckImage(const winsys::PixelBuffer& image)
     if (image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) std::abort();
 }
 
+// The rows a display server is sent, a strip at a time: the rows of the
+// whole decode, from a resource accepted exactly when the whole decode is.
+void CheckStrips(const uint8_t* data, size_t size, bool decoded, const winsys::PixelBuffer& whole)
+{
+    const winsys::BitmapResourceRows rows(data, size);
+    if (rows.IsValid() != decoded) std::abort();
+    if (!decoded) return;
+    constexpr int32_t STRIP = 7;
+    std::vector<uint32_t> strip(static_cast<size_t>(whole.width) * STRIP);
+    for (int32_t first = 0; first < whole.height; first += STRIP) {
+        const int32_t count = std::min(STRIP, whole.height - first);
+        rows.Read(first, count, strip.data());
+        if (!std::equal(strip.begin(), strip.begin() + static_cast<ptrdiff_t>(count) * whole.width,
+                        whole.pixels.begin() + static_cast<ptrdiff_t>(first) * whole.width))
+            std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     winsys::PixelBuffer bitmap;
-    if (winsys::DecodeBitmapResource(data, size, bitmap)) CheckImage(bitmap);
+    const bool decoded = winsys::DecodeBitmapResource(data, size, bitmap);
+    if (decoded) CheckImage(bitmap);
+    CheckStrips(data, size, decoded, bitmap);
 
     winsys::IconImage icon;
     if (winsys::DecodeIconResource(data, size, icon)) {

@@ -1,7 +1,8 @@
 // The display procedure's ticks on the X11 backend, as many as a saver
 // draws in almost seven minutes: after the first hundred and after a
 // thousand, the X server holds the same resources for the program (as the
-// X-Resource extension counts them) and the heap the same bytes.
+// X-Resource extension counts them) and the heap the same bytes. And a
+// tick taken from the queue asks the server nothing.
 
 #include "settings_file.h"
 #include "support/heap.h"
@@ -15,6 +16,7 @@
 #include <X11/extensions/XRes.h>
 #include "support/x11_top_level.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -48,10 +50,11 @@ long ResourcesOfOwner(Display* display, ::Window window)
     return total;
 }
 
-TEST(X11Resources, AThousandTicksHoldWhatTheFirstHundredHeld)
+// A saver window on the X11 backend, its frames loaded; null without a display.
+HWND OpenSaverWindow()
 {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no X display";
+    if (!display || !*display) return nullptr;
     WriteSettingsFile("[MOVING_SECTION]\nMOVING=1\n");
     saverInstance = GetModuleHandleA(nullptr);
     WNDCLASSA windowClass = {};
@@ -62,8 +65,35 @@ TEST(X11Resources, AThousandTicksHoldWhatTheFirstHundredHeld)
     RegisterClassA(&windowClass);
     HWND window = CreateWindowExA(0, windowClass.lpszClassName, kTitle, WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768,
                                   nullptr, nullptr, saverInstance, nullptr);
-    ASSERT_NE(window, nullptr);
-    WaterfallProc(window, WM_CREATE, 0, 0);
+    if (window) WaterfallProc(window, WM_CREATE, 0, 0);
+    return window;
+}
+
+void CloseSaverWindow(HWND window)
+{
+    WaterfallProc(window, WM_DESTROY, 0, 0);
+    DestroyWindow(window);
+}
+
+// Writes to files and sockets this process has made so far (Xlib sends
+// its requests with writev); -1 when the kernel does not tell.
+long long WritesSoFar()
+{
+    long long count = -1;
+    if (FILE* io = std::fopen("/proc/self/io", "r")) {
+        char key[16];
+        long long value;
+        while (std::fscanf(io, "%15[^:]: %lld\n", key, &value) == 2)
+            if (!std::strcmp(key, "syscw")) count = value;
+        std::fclose(io);
+    }
+    return count;
+}
+
+TEST(X11Resources, AThousandTicksHoldWhatTheFirstHundredHeld)
+{
+    HWND window = OpenSaverWindow();
+    if (!window) GTEST_SKIP() << "no X display";
 
     Display* observer = XOpenDisplay(nullptr);
     ASSERT_NE(observer, nullptr);
@@ -78,14 +108,38 @@ TEST(X11Resources, AThousandTicksHoldWhatTheFirstHundredHeld)
     const long late = ResourcesOfOwner(observer, x);
     const size_t lateHeap = HeapInUse();
     XCloseDisplay(observer);
-    WaterfallProc(window, WM_DESTROY, 0, 0);
-    DestroyWindow(window);
+    CloseSaverWindow(window);
 
     EXPECT_GT(early, 3) << "the window and the three frames at least";
     EXPECT_EQ(late, early);
     EXPECT_EQ(lateHeap, earlyHeap);
     std::printf("X resources after tick 100: %ld, after tick 1000: %ld; heap %zu and %zu bytes\n", early, late,
                 earlyHeap, lateHeap);
+}
+
+// Every message carries the pointer's position. Asked of the X server each
+// time, it would be a request sent at once and waited for, beside the
+// drawing that the tick sends when it gives its device context back.
+TEST(X11Resources, ATickFromTheQueueSendsTheServerOneWrite)
+{
+    HWND window = OpenSaverWindow();
+    if (!window) GTEST_SKIP() << "no X display";
+    constexpr int kTicks = 50;
+    constexpr UINT_PTR kFastTimer = ANIM_TIMER_ID + 1;
+    ASSERT_TRUE(SetTimer(window, kFastTimer, 1, nullptr));
+    GdiFlush();
+    const long long before = WritesSoFar();
+    for (int tick = 0; tick < kTicks; ++tick) {
+        MSG message;
+        ASSERT_GT(GetMessageA(&message, window, WM_TIMER, WM_TIMER), 0);
+        DispatchMessageA(&message);
+        DrawNextFrame(window);
+    }
+    const long long writes = WritesSoFar() - before;
+    KillTimer(window, kFastTimer);
+    CloseSaverWindow(window);
+    ASSERT_GE(before, 0) << "no /proc/self/io";
+    EXPECT_LE(writes, kTicks + kTicks / 10) << "writes in " << kTicks << " ticks";
 }
 
 }  // namespace

@@ -132,6 +132,10 @@ public:
 
     virtual POINT CursorPosition() = 0;
     virtual void MoveCursor(POINT to) = 0;
+    // Where the pointer was when last seen, as every message carries it: a
+    // backend that asks a server for CursorPosition answers this from what
+    // it already knows, so that a timer's tick costs no round trip.
+    virtual POINT LastCursorPosition() { return CursorPosition(); }
 
     // A window's WM_TIMER has been dispatched: an animation tick is over,
     // and what it drew is on the screen.

@@ -40,7 +40,7 @@ bool InRange(UINT message, UINT first, UINT last)
 
 MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return MSG{window, message, wParam, lParam, TheBackend().Now(), TheBackend().CursorPosition()};
+    return MSG{window, message, wParam, lParam, TheBackend().Now(), TheBackend().LastCursorPosition()};
 }
 
 bool IsMouseMessage(UINT message) { return message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL; }

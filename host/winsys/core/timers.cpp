@@ -57,7 +57,7 @@ bool TakeDueTimer(HWND filter, MSG& message, bool take)
     }
     if (!earliest) return false;
     message = MSG{earliest->window, WM_TIMER, earliest->id, reinterpret_cast<LPARAM>(earliest->procedure), now,
-                  TheBackend().CursorPosition()};
+                  TheBackend().LastCursorPosition()};
     if (take) earliest->due = now + earliest->period;
     return true;
 }

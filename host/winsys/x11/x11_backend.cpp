@@ -28,6 +28,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace winsys {
@@ -119,14 +120,19 @@ public:
         int rootX = 0, rootY = 0, x, y;
         unsigned mask;
         XQueryPointer(display_, root_, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
-        return POINT{rootX, rootY};
+        return *(lastCursor_ = POINT{rootX, rootY});
     }
 
     void MoveCursor(POINT to) override
     {
         XWarpPointer(display_, None, root_, 0, 0, 0, 0, to.x, to.y);
         XFlush(display_);
+        lastCursor_ = to;
     }
+
+    // The full-screen saver's grab brings every motion; where no event
+    // tells (a preview), the position stays what it was last seen to be.
+    POINT LastCursorPosition() override { return lastCursor_ ? *lastCursor_ : CursorPosition(); }
 
     void AnimationTickDone() override {}
 
@@ -413,14 +419,17 @@ private:
             break;
         case KeyPress:
         case KeyRelease:
+            lastCursor_ = POINT{event.xkey.x_root, event.xkey.y_root};
             DeliverKey(VirtualKeyOf(XLookupKeysym(&event.xkey, 0)), event.type == KeyPress);
             break;
         case ButtonPress:
         case ButtonRelease:
+            lastCursor_ = POINT{event.xbutton.x_root, event.xbutton.y_root};
             if (const UINT button = ButtonMessage(event.xbutton.button)) DeliverButton(button, event.type == ButtonPress);
             break;
         case MotionNotify:
-            DeliverPointerMotion(POINT{event.xmotion.x_root, event.xmotion.y_root});
+            lastCursor_ = POINT{event.xmotion.x_root, event.xmotion.y_root};
+            DeliverPointerMotion(*lastCursor_);
             break;
         case FocusOut:
             HandleFocusOut(event.xfocus);
@@ -477,6 +486,7 @@ private:
     Atom netWmName_;
     Cursor invisibleCursor_;
     bool cursorShown_ = true;
+    std::optional<POINT> lastCursor_;
     std::map<HWND, XWindow> xWindows_;
     std::map<XWindow, HWND> handles_;
     WavePlayer sound_;
