@@ -46,12 +46,19 @@ SaverSettings ReadSaverSettings()
 }
 
 // Every key is tried even after one fails: a passing fault must not lose
-// the choices that could still be written.
+// the choices that could still be written. The four writes hold a mutex
+// that every process shares, so that two dialogs saving at once leave the
+// choices of one of them, never some of each; without the mutex they are
+// written all the same.
 bool WriteSaverSettings(const SaverSettings& settings)
 {
     const int16_t values[] = {settings.speed, settings.moveMode, settings.soundOff, settings.distance};
+    const HANDLE lock = CreateMutexA(nullptr, FALSE, SETTINGS_MUTEX);
+    const bool locked = lock && WaitForSingleObject(lock, INFINITE) != WAIT_FAILED;
     bool allWritten = true;
     for (int key = SETTING_SPEED; key <= SETTING_DISTANCE; ++key)
         allWritten = WriteSetting(static_cast<SettingKey>(key), values[key]) && allWritten;
+    if (locked) ReleaseMutex(lock);
+    if (lock) CloseHandle(lock);
     return allWritten;
 }

@@ -7,6 +7,8 @@
 #define SETTINGS_FILE_NAME "Wf_Aokiri.ini"
 constexpr char SETTINGS_FILE[] = SETTINGS_FILE_NAME;
 constexpr wchar_t SETTINGS_FILE_WIDE[] = L"" SETTINGS_FILE_NAME;
+// Held by every process while it writes the settings.
+constexpr char SETTINGS_MUTEX[] = "Wf_Aokiri settings";
 
 // Each read value is cut to its low 16 bits, read as a signed number;
 // nothing is range-checked, every consumer maps what it finds.

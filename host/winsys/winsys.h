@@ -208,6 +208,19 @@ void SetLastError(DWORD error);
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
 
+// Named mutexes, shared by the processes of one user: the layer's are only
+// named ones. Each handle holds the mutex on its own (two handles of one
+// name exclude each other even in one thread); one handle may wait again
+// while it holds it, and releases it as often.
+typedef struct _SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name);
+DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
+BOOL ReleaseMutex(HANDLE mutex);
+BOOL CloseHandle(HANDLE object);
+#define WAIT_OBJECT_0 0x00000000L
+#define WAIT_TIMEOUT 0x00000102L
+#define WAIT_FAILED 0xFFFFFFFFu
+
 #define ERROR_SUCCESS 0L
 #define ERROR_FILE_NOT_FOUND 2L
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
@@ -215,6 +228,8 @@ DWORD GetCurrentProcessId();
 #define ERROR_CLASS_HAS_WINDOWS 1412L
 #define ERROR_CLASS_DOES_NOT_EXIST 1411L
 #define ERROR_INVALID_PARAMETER 87L
+#define ERROR_INVALID_HANDLE 6L
+#define ERROR_NOT_OWNER 288L
 
 // The fault guard's calls. A fault (a bad memory access, an illegal
 // instruction, a division by zero) reaches the top-level filter as on

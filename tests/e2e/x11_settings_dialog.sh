@@ -21,7 +21,9 @@ dialog() {
   rm -rf "$AOKIRI_CONFIG_DIR"
   "$saver" /c &
   local pid=$!
-  if wait_for_window "$caption"; then
+  # Shown, not only named: keys typed before the dialog is mapped and has
+  # the focus would go nowhere.
+  if wait_for_shown "^$caption\$" 10 >/dev/null; then
     pass "$name: the dialog shows with its Japanese caption"
     xdotool key "$@"
   else

@@ -7,6 +7,7 @@
 // tmpfs, mounted when the test may mount (root, as in CI); skipped otherwise.
 
 #include "platform.h"
+#include "saver_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -398,6 +399,57 @@ TEST_F(ProfileFaults, ConcurrentWritersOfTwoKeysLoseNone)
     for (const std::string& text : odd) ADD_FAILURE() << "read a file that no write made:\n" << text.substr(0, 300);
     EXPECT_EQ(CountKeys(ReadFile(path), values), std::make_pair(WRITES, WRITES)) << "every key of both";
     EXPECT_EQ(Entries(root_), std::set<std::string>{"Wf_Aokiri.ini"}) << "no temporary file is left";
+}
+
+// The settings a process saves, set apart by each of the four values.
+const SaverSettings kChoices[2] = {{4, 1, 0, 0}, {1, 6, 1, 1}};
+
+// Which of kChoices the settings in `folder` are; -1 for a mix of both.
+int WhoseChoices(const fs::path& folder)
+{
+    const char* before = std::getenv("AOKIRI_CONFIG_DIR");
+    const std::string kept = before ? before : "";
+    setenv("AOKIRI_CONFIG_DIR", folder.c_str(), 1);
+    const SaverSettings read = ReadSaverSettings();
+    before ? setenv("AOKIRI_CONFIG_DIR", kept.c_str(), 1) : unsetenv("AOKIRI_CONFIG_DIR");
+    for (int i = 0; i < 2; ++i)
+        if (read.speed == kChoices[i].speed && read.moveMode == kChoices[i].moveMode &&
+            read.soundOff == kChoices[i].soundOff && read.distance == kChoices[i].distance)
+            return i;
+    return -1;
+}
+
+// Two dialogs press OK at the same moment, again and again: the settings
+// afterwards are one dialog's choices, never some of each.
+TEST_F(ProfileFaults, TwoDialogsSavingAtOnceLeaveTheChoicesOfOne)
+{
+    constexpr int ROUNDS = 40;
+    int mixed = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        pid_t savers[2];
+        for (int i = 0; i < 2; ++i) {
+            savers[i] = fork();
+            if (savers[i] == 0) {
+                close(start[1]);
+                char go;
+                const bool started = read(start[0], &go, 1) == 0;  // the parent's close starts both
+                setenv("AOKIRI_CONFIG_DIR", root_.c_str(), 1);
+                _exit(started && WriteSaverSettings(kChoices[i]) ? 0 : 1);
+            }
+            ASSERT_GT(savers[i], 0) << std::strerror(errno);
+        }
+        close(start[0]);
+        close(start[1]);
+        for (pid_t saver : savers) {
+            int status = 0;
+            ASSERT_EQ(waitpid(saver, &status, 0), saver);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ": a save failed";
+        }
+        mixed += WhoseChoices(root_) < 0;
+    }
+    EXPECT_EQ(mixed, 0) << "rounds of " << ROUNDS << " that left some choices of each";
 }
 
 }  // namespace
