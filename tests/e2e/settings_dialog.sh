@@ -83,16 +83,22 @@ settings_run() {
   wait_for_exit "$pid" 30; code=$?
 }
 
-# picture_when_painted WINDOW FILE: the window's picture once its icons and
-# title picture show (Wine paints a while after the window is mapped).
-# Grey controls and black text alone give a handful of colours; the icons
-# and the title picture bring many more.
+# picture_when_painted WINDOW FILE: the window's picture once it is painted
+# (its icons and picture give it at least 64 colours) and the same in two
+# captures in a row: without a window manager Wine may still be moving it.
 picture_when_painted() {
+  local before="$2.before.png"
+  rm -f "$before"
   for _ in $(seq 50); do
     window_picture "$1" "$2"
-    colours_at_least "$2" 64 && return 0
+    if colours_at_least "$2" 64 && [ -f "$before" ] && same_picture "$2" "$before" >/dev/null; then
+      rm -f "$before"
+      return 0
+    fi
+    cp "$2" "$before"
     sleep 0.1
   done
+  rm -f "$before"
   return 1
 }
 
