@@ -36,6 +36,7 @@
 
 // After the layer's header: Xlib's macros (None, Bool) would clash.
 #include <X11/Xlib.h>
+#include "support/process_io.h"
 #include "support/x11_top_level.h"
 
 namespace {
@@ -46,27 +47,6 @@ constexpr int kFrameWidth = 480, kFrameHeight = 640;
 constexpr int kPlacedX = 272, kPlacedY = 64;  // the centre of 1024 x 768
 constexpr int kSyncEvery = 64;
 constexpr int kByteBatch = 1000;
-
-struct IoCounters {
-    long long rchar = 0, wchar = 0, syscr = 0, syscw = 0;
-};
-
-IoCounters ReadIo()
-{
-    IoCounters io;
-    if (FILE* file = std::fopen("/proc/self/io", "r")) {
-        char key[32];
-        long long value;
-        while (std::fscanf(file, "%31[^:]: %lld\n", key, &value) == 2) {
-            if (!std::strcmp(key, "rchar")) io.rchar = value;
-            if (!std::strcmp(key, "wchar")) io.wchar = value;
-            if (!std::strcmp(key, "syscr")) io.syscr = value;
-            if (!std::strcmp(key, "syscw")) io.syscw = value;
-        }
-        std::fclose(file);
-    }
-    return io;
-}
 
 HWND saverWindow;
 Display* bare;

@@ -6,6 +6,7 @@
 
 #include "settings_file.h"
 #include "support/heap.h"
+#include "support/process_io.h"
 #include "startup.h"
 #include "waterfall_proc.h"
 
@@ -75,21 +76,6 @@ void CloseSaverWindow(HWND window)
     DestroyWindow(window);
 }
 
-// Writes to files and sockets this process has made so far (Xlib sends
-// its requests with writev); -1 when the kernel does not tell.
-long long WritesSoFar()
-{
-    long long count = -1;
-    if (FILE* io = std::fopen("/proc/self/io", "r")) {
-        char key[16];
-        long long value;
-        while (std::fscanf(io, "%15[^:]: %lld\n", key, &value) == 2)
-            if (!std::strcmp(key, "syscw")) count = value;
-        std::fclose(io);
-    }
-    return count;
-}
-
 TEST(X11Resources, AThousandTicksHoldWhatTheFirstHundredHeld)
 {
     HWND window = OpenSaverWindow();
@@ -128,17 +114,17 @@ TEST(X11Resources, ATickFromTheQueueSendsTheServerOneWrite)
     constexpr UINT_PTR kFastTimer = ANIM_TIMER_ID + 1;
     ASSERT_TRUE(SetTimer(window, kFastTimer, 1, nullptr));
     GdiFlush();
-    const long long before = WritesSoFar();
+    const IoCounters before = ReadIo();
     for (int tick = 0; tick < kTicks; ++tick) {
         MSG message;
         ASSERT_GT(GetMessageA(&message, window, WM_TIMER, WM_TIMER), 0);
         DispatchMessageA(&message);
         DrawNextFrame(window);
     }
-    const long long writes = WritesSoFar() - before;
+    const long long writes = ReadIo().syscw - before.syscw;
     KillTimer(window, kFastTimer);
     CloseSaverWindow(window);
-    ASSERT_GE(before, 0) << "no /proc/self/io";
+    ASSERT_TRUE(before.read) << "no /proc/self/io";
     EXPECT_LE(writes, kTicks + kTicks / 10) << "writes in " << kTicks << " ticks";
 }
 
