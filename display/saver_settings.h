@@ -9,6 +9,8 @@ constexpr char SETTINGS_FILE[] = SETTINGS_FILE_NAME;
 constexpr wchar_t SETTINGS_FILE_WIDE[] = L"" SETTINGS_FILE_NAME;
 // Held by every process while it writes the settings.
 constexpr char SETTINGS_MUTEX[] = "Wf_Aokiri settings";
+// Long enough for any other save to finish; a mutex held longer is stuck.
+constexpr uint32_t SETTINGS_MUTEX_WAIT_MS = 3000;
 
 // Each read value is cut to its low 16 bits, read as a signed number;
 // nothing is range-checked, every consumer maps what it finds.

@@ -1,31 +1,20 @@
 #include "daemon_settings.h"
 
 #include "saver_settings.h"
+#include "winsys/private_folder.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
+#include <cstring>
+#include <dirent.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr char kConfigVariable[] = "AOKIRI_CONFIG_DIR";
-
-// Ours, a real folder (no link), and closed to everyone else: a folder in a
-// shared /tmp could have been made by another user beforehand.
-bool IsPrivateFolder(const std::string& path)
-{
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
-           (info.st_mode & 077) == 0;
-}
-
-bool MakePrivateFolder(const std::string& path)
-{
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    return IsPrivateFolder(path);
-}
+constexpr char kStagingPrefix[] = ".new-";
 
 std::string FolderName(const SaverSettings& settings)
 {
@@ -55,25 +44,38 @@ bool WriteSettingsIn(const std::string& folder, const SaverSettings& settings)
     return written;
 }
 
-}  // namespace
-
-std::string DaemonSettingsBase(const char* runtimeDir, const char* tempDir, unsigned uid)
+// Staging folders are named after their writer's process. The daemons kill
+// savers routinely, sometimes while one writes: what such a writer left is
+// removed by the next one.
+void RemoveStagingOfEndedWriters(const std::string& base)
 {
-    if (runtimeDir && runtimeDir[0] == '/') return std::string(runtimeDir) + "/aokiri";
-    std::string temporary = tempDir && tempDir[0] == '/' ? tempDir : "/tmp";
-    return temporary + "/aokiri-" + std::to_string(uid);
+    DIR* entries = opendir(base.c_str());
+    if (!entries) return;
+    while (const dirent* entry = readdir(entries)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, kStagingPrefix, sizeof kStagingPrefix - 1) != 0) continue;
+        const long writer = std::strtol(name + sizeof kStagingPrefix - 1, nullptr, 10);
+        if (writer <= 0 || kill(static_cast<pid_t>(writer), 0) == 0 || errno != ESRCH) continue;
+        const std::string staging = base + "/" + name;
+        unlink((staging + "/" + SETTINGS_FILE).c_str());
+        rmdir(staging.c_str());
+    }
+    closedir(entries);
 }
+
+}  // namespace
 
 std::string WriteDaemonSettings(const std::string& base, const std::optional<int16_t> (&overrides)[4])
 {
     SaverSettings settings = ReadSaverSettings();
     LayOver(settings, overrides);
     const std::string folder = base + "/" + FolderName(settings);
-    if (!MakePrivateFolder(base) || !MakePrivateFolder(folder)) return std::string();
+    if (!WinsysMakePrivateFolder(base) || !WinsysMakePrivateFolder(folder)) return std::string();
+    RemoveStagingOfEndedWriters(base);
 
     // Written whole in a folder of its own, then renamed into place: a saver
     // already running with the same values never reads half a file.
-    std::string staging = base + "/.new-XXXXXX";
+    std::string staging = base + "/" + kStagingPrefix + std::to_string(getpid()) + "-XXXXXX";
     if (!mkdtemp(staging.data())) return std::string();
     const std::string staged = staging + "/" + SETTINGS_FILE;
     const std::string target = folder + "/" + SETTINGS_FILE;

@@ -6,8 +6,9 @@
 //
 // The saver ends through ExitProcess, usually when the daemon kills it, so
 // nothing can be removed afterwards. The file therefore lives in a folder
-// named after its four values, under a per-user base folder on tmpfs
-// ($XDG_RUNTIME_DIR, emptied at logout): runs with the same values share
+// named after its four values, under the user's private folder
+// (winsys/private_folder.h; on tmpfs and emptied at logout where there is a
+// runtime folder): runs with the same values share
 // it, so the files never pile up, and runs with other values, such as the
 // settings program's preview beside the running saver, never overwrite
 // each other's.
@@ -16,10 +17,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-
-// The base folder: $XDG_RUNTIME_DIR/aokiri, or, without a usable (absolute)
-// runtime folder, <TMPDIR or /tmp>/aokiri-<uid>.
-std::string DaemonSettingsBase(const char* runtimeDir, const char* tempDir, unsigned uid);
 
 // Reads the user's settings as the saver reads them (from the folder the
 // environment names now), lays the overrides over them (indexed by

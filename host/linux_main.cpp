@@ -1,9 +1,11 @@
 // The native program's entry: the X screen-saver daemons' words are turned
 // into the Windows switches first (daemon_front.h), then the layer's
 // start-up runs WinMain as the C run time does on Windows.
+#include "command_line.h"
 #include "daemon_front.h"
 #include "daemon_settings.h"
 #include "virtual_root.h"
+#include "winsys/private_folder.h"
 #include "winsys/program_entry.h"
 
 #include <cstdio>
@@ -13,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+// As when no display backend can start at all.
+constexpr int kNoDisplayExitCode = 2;
 
 constexpr char kUsage[] =
     "usage: aokiri [/s | /p <window> | /c | /c:<window>]   (the Windows switches)\n"
@@ -25,7 +30,7 @@ constexpr char kUsage[] =
 void UseOverriddenSettings(const DaemonCommand& command)
 {
     const std::string base =
-        DaemonSettingsBase(std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), static_cast<unsigned>(getuid()));
+        WinsysPrivateFolderPath(std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), static_cast<unsigned>(getuid()));
     const std::string folder = WriteDaemonSettings(base, command.settings);
     if (folder.empty()) {
         std::fprintf(stderr, "aokiri: could not write the options' settings under %s; using your own\n", base.c_str());
@@ -34,13 +39,26 @@ void UseOverriddenSettings(const DaemonCommand& command)
     setenv("AOKIRI_CONFIG_DIR", folder.c_str(), 1);
 }
 
+// The saver and its preview are pictures for a person: with no display to
+// show them on, they end at once rather than run unseen.
+int StartWindowsProgram(int argumentCount, char** arguments)
+{
+    WinsysSetProgramArguments(argumentCount, arguments);
+    const SaverMode mode = ChooseSwitch(FindCommandTail(GetCommandLineA(), CharNextA)).mode;
+    if ((mode == MODE_FULL_SCREEN || mode == MODE_PREVIEW) && !WinsysWindowsCanBeSeen()) {
+        std::fprintf(stderr, "aokiri: no display could be opened (DISPLAY); AOKIRI_VIDEO=headless runs without one\n");
+        return kNoDisplayExitCode;
+    }
+    return WinsysStartProgram();
+}
+
 }  // namespace
 
 int main(int argumentCount, char** arguments)
 {
     DaemonCommand command =
         TranslateDaemonArguments(argumentCount, arguments, std::getenv("XSCREENSAVER_WINDOW"), FindVirtualRoot);
-    if (command.outcome == DAEMON_NOT_ASKED) return WinsysStartProgram(argumentCount, arguments);
+    if (command.outcome == DAEMON_NOT_ASKED) return StartWindowsProgram(argumentCount, arguments);
     if (command.outcome == DAEMON_REFUSED) {
         std::fprintf(stderr, "aokiri: %s\n%s", command.problem.c_str(), kUsage);
         return -1;  // as for a Windows command line that names no usable mode
@@ -50,5 +68,5 @@ int main(int argumentCount, char** arguments)
     std::vector<char*> translated;
     for (std::string& word : command.arguments) translated.push_back(word.data());
     translated.push_back(nullptr);
-    return WinsysStartProgram(static_cast<int>(command.arguments.size()), translated.data());
+    return StartWindowsProgram(static_cast<int>(command.arguments.size()), translated.data());
 }

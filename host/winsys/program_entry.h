@@ -1,8 +1,16 @@
 // The layer's start-up, what mingw's start-up does for a Windows program:
-// a program's own main hands its arguments over, and this builds the
-// command line from them (GetCommandLineA) and calls WinMain with the tail.
+// a program's own main hands its arguments over, from which the layer
+// builds the command line (GetCommandLineA), and then starts WinMain.
 #pragma once
 
-// Returns WinMain's result; a program whose WinMain ends the process
-// through ExitProcess never comes back.
-int WinsysStartProgram(int argumentCount, char** arguments);
+void WinsysSetProgramArguments(int argumentCount, char** arguments);
+
+// Whether a window shown now can be seen: a display server is open, or the
+// headless backend was asked for by name (AOKIRI_VIDEO). The headless
+// backend that is taken only because no display could be opened shows
+// nobody anything. Chooses the backend.
+bool WinsysWindowsCanBeSeen();
+
+// Calls WinMain with the command line's tail and returns its result; a
+// program whose WinMain ends the process through ExitProcess never comes back.
+int WinsysStartProgram();

@@ -266,29 +266,6 @@ TEST(DaemonFront, LeavesOtherCommandLinesAsTheyAre)
     }
 }
 
-TEST(DaemonFront, ChoosesAPrivateBaseFolder)
-{
-    struct {
-        const char* runtimeDir;
-        const char* tempDir;
-        unsigned uid;
-        const char* base;
-    } cases[] = {
-        {"/run/user/1000", "/var/tmp", 1000, "/run/user/1000/aokiri"},
-        {"/run/user/1000", nullptr, 1000, "/run/user/1000/aokiri"},
-        {nullptr, "/var/tmp", 1000, "/var/tmp/aokiri-1000"},
-        {"", "/var/tmp", 1000, "/var/tmp/aokiri-1000"},
-        {"run/user/1000", "/var/tmp", 1000, "/var/tmp/aokiri-1000"},
-        {nullptr, nullptr, 7, "/tmp/aokiri-7"},
-        {nullptr, "", 7, "/tmp/aokiri-7"},
-        {nullptr, "tmp", 0, "/tmp/aokiri-0"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(DaemonSettingsBase(c.runtimeDir, c.tempDir, c.uid), c.base)
-            << (c.runtimeDir ? c.runtimeDir : "(unset)") << ", " << (c.tempDir ? c.tempDir : "(unset)");
-    }
-}
-
 // The settings file the options are handed over in: a user's folder named
 // by AOKIRI_CONFIG_DIR and a private base folder, both fresh per test.
 class DaemonSettingsFile : public testing::Test {

@@ -23,15 +23,20 @@ constexpr UINT NO_BACKEND_EXIT_CODE = 2;
 
 struct BackendChoice {
     const char* name;
+    bool showsWindows;  // to a person, rather than to tests and pictures
     bool (*canRun)();
     std::unique_ptr<Backend> (*make)();
 };
 
 // In the order of preference: a display when there is one.
 constexpr BackendChoice BACKENDS[] = {
-    {"x11", CanRunX11, MakeX11Backend},
-    {"headless", [] { return true; }, MakeHeadlessBackend},
+    {"x11", true, CanRunX11, MakeX11Backend},
+    {"headless", false, [] { return true; }, MakeHeadlessBackend},
 };
+
+std::unique_ptr<Backend> chosen;
+// Taken because nothing else could run: its windows show nobody anything.
+bool fallback = false;
 
 // A backend asked for by name must start; otherwise the next one that can
 // run here is taken, as SDL falls back from one video driver to the next.
@@ -41,7 +46,10 @@ std::unique_ptr<Backend> ChooseBackend()
     const bool named = wanted && *wanted;
     for (const BackendChoice& choice : BACKENDS) {
         if (named ? std::strcmp(wanted, choice.name) != 0 : !choice.canRun()) continue;
-        if (std::unique_ptr<Backend> backend = choice.make()) return backend;
+        if (std::unique_ptr<Backend> backend = choice.make()) {
+            fallback = !named && !choice.showsWindows;
+            return backend;
+        }
         if (named) break;
     }
     std::fprintf(stderr, "aokiri: no display backend \"%s\" (AOKIRI_VIDEO) could start; this build has:",
@@ -50,8 +58,6 @@ std::unique_ptr<Backend> ChooseBackend()
     std::fprintf(stderr, "\n");
     ExitProcess(NO_BACKEND_EXIT_CODE);
 }
-
-std::unique_ptr<Backend> chosen;
 
 }  // namespace
 
@@ -62,6 +68,8 @@ Backend& TheBackend()
 }
 
 Backend* ChosenBackend() { return chosen.get(); }
+
+bool BackendIsFallback() { return fallback; }
 
 }  // namespace winsys
 

@@ -152,5 +152,8 @@ public:
 Backend& TheBackend();
 // The backend if one has been chosen yet, else null.
 Backend* ChosenBackend();
+// Whether the chosen backend was taken only because no other could run
+// (the headless one, when no display could be opened and none was named).
+bool BackendIsFallback();
 
 }  // namespace winsys

@@ -4,6 +4,7 @@
 
 #include "kernel.h"
 
+#include "ansi_text.h"
 #include "backend.h"
 
 #include <cstdio>
@@ -59,6 +60,29 @@ std::string Quoted(const std::string& argument)
     return quoted + "\"";
 }
 
+bool IsLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+bool IsTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
+
+// The program's name as a Windows command line holds it: in the ANSI code
+// page, with '?' for what a name there cannot hold (a quote, a control
+// character, a character outside code page 932, damaged UTF-8), and quoted
+// when it has a blank. So no name, however it is spelt, moves the start of
+// the tail: a double-byte character never takes the quote or the blank
+// after it along, as a UTF-8 byte read as a lead byte would.
+std::string ProgramNameOnLine(const std::string& utf8)
+{
+    std::string name = AnsiOfUtf8(utf8);
+    for (size_t at = 0; at < name.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(name[at]);
+        if (IsLeadByte(byte) && at + 1 < name.size() && IsTrailByte(static_cast<unsigned char>(name[at + 1]))) {
+            ++at;
+        } else if (byte == '"' || byte < 0x20 || byte == 0x7F || IsLeadByte(byte)) {
+            name[at] = '?';
+        }
+    }
+    return name.empty() || name.find(' ') != std::string::npos ? "\"" + name + "\"" : name;
+}
+
 }  // namespace
 
 void SetProgramArguments(int count, char** arguments)
@@ -74,10 +98,9 @@ LPSTR GetCommandLineA()
     std::string& line = winsys::commandLine;
     if (line.empty()) {
         if (winsys::programArguments.empty()) winsys::programArguments = winsys::ArgumentsOfThisProcess();
-        for (const std::string& argument : winsys::programArguments) {
-            if (!line.empty()) line += ' ';
-            line += winsys::Quoted(argument);
-        }
+        const std::vector<std::string>& arguments = winsys::programArguments;
+        line = winsys::ProgramNameOnLine(arguments.empty() ? std::string() : arguments[0]);
+        for (size_t i = 1; i < arguments.size(); ++i) line += ' ' + winsys::Quoted(arguments[i]);
     }
     return &line[0];
 }

@@ -1,24 +1,17 @@
-// Named mutexes as lock files: each handle is an open file description of
-// the name's file, held with flock(), so that the lock is the system's and
-// goes with a process that ends while it holds it.
+// Named mutexes as lock files (lock_files.h): each handle is an open file
+// description of the name's file, so that two handles exclude each other.
 
 #include "../winsys.h"
+#include "lock_files.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <string>
 #include <sys/file.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace winsys {
 namespace {
-
-// How often a wait with a time limit tries the lock again.
-constexpr long RETRY_NANOSECONDS = 1000000;
 
 struct NamedMutex {
     int file;
@@ -37,34 +30,6 @@ NamedMutex* FindMutex(HANDLE handle)
     return found == Mutexes().end() ? nullptr : found->second.get();
 }
 
-// The user's runtime folder, else /tmp with the user's number in the name.
-std::string LockFilePath(const char* name)
-{
-    std::string file = name;
-    for (char& c : file)
-        if (c == '/' || static_cast<unsigned char>(c) < 0x20) c = '_';
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime) return std::string(runtime) + "/aokiri-mutex-" + file;
-    return "/tmp/aokiri-" + std::to_string(getuid()) + "-mutex-" + file;
-}
-
-bool TryLock(int file) { return flock(file, LOCK_EX | LOCK_NB) == 0; }
-
-bool LockWithin(int file, DWORD milliseconds)
-{
-    if (milliseconds == INFINITE) {
-        while (flock(file, LOCK_EX) != 0)
-            if (errno != EINTR) return false;
-        return true;
-    }
-    const timespec pause = {0, RETRY_NANOSECONDS};
-    for (DWORD waited = 0;; ++waited) {
-        if (TryLock(file)) return true;
-        if (waited >= milliseconds) return false;
-        nanosleep(&pause, nullptr);
-    }
-}
-
 }  // namespace
 }  // namespace winsys
 
@@ -77,8 +42,7 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    // Not a link that someone else left in a shared folder.
-    const int file = open(winsys::LockFilePath(name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int file = winsys::OpenLockFile(std::string("mutex-") + name);
     if (file < 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;

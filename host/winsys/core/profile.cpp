@@ -2,18 +2,22 @@
 
 #include "../winsys.h"
 #include "ansi_text.h"
+#include "lock_files.h"
 #include "profile_document.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <optional>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 
@@ -34,28 +38,89 @@ std::string ProfilePath(LPCSTR fileName)
     return WindowsDirectory() + "/" + fileName;
 }
 
-// The file's text; false when it is there but cannot be read whole (a
-// folder, no permission, an I/O error). A missing file is an empty text.
-bool ReadExistingFile(const std::string& path, std::string& text)
+// No real settings file comes near this; a larger one is no settings file.
+constexpr off_t LARGEST_PROFILE = 64 * 1024;
+// The longest a writer waits for another one of the user's to finish.
+constexpr DWORD FOLDER_LOCK_MS = 3000;
+// A file changed within this time of being read may change again under the
+// same time stamp (the kernel's clock for them is coarse): it is read anew.
+constexpr long long SETTLED_NANOSECONDS = 1000000000LL;
+
+enum class FileText { MISSING, READ, UNUSABLE };
+
+long long Nanoseconds(const timespec& time) { return time.tv_sec * 1000000000LL + time.tv_nsec; }
+
+// The file's text, when it is a plain file of a settings file's size. Any
+// other thing at the path (a FIFO, a device, a folder, a huge file) is
+// unusable, and is found so without waiting on it.
+FileText ReadProfileFile(const std::string& path, std::string& text, struct stat& info)
 {
     text.clear();
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return errno == ENOENT;
-    char chunk[4096];
-    size_t count;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, count);
-    const bool whole = !std::ferror(file);
-    std::fclose(file);
-    return whole;
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0) return errno == ENOENT ? FileText::MISSING : FileText::UNUSABLE;
+    bool whole = fstat(file, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= LARGEST_PROFILE;
+    if (whole) {
+        text.resize(static_cast<size_t>(LARGEST_PROFILE) + 1);
+        size_t done = 0;
+        for (ssize_t got; done < text.size(); done += static_cast<size_t>(got)) {
+            got = read(file, &text[done], text.size() - done);
+            if (got == 0) break;
+            if (got < 0 && errno == EINTR) got = 0;
+            else if (got < 0) {
+                whole = false;
+                break;
+            }
+        }
+        whole = whole && done <= static_cast<size_t>(LARGEST_PROFILE);  // it may have grown since fstat
+        text.resize(done);
+    }
+    close(file);
+    if (!whole) text.clear();
+    return whole ? FileText::READ : FileText::UNUSABLE;
 }
 
-// A missing or unreadable file reads as an empty one, as on Windows.
-std::string ReadWholeFile(const std::string& path)
+bool SameFile(const struct stat& a, const struct stat& b)
 {
-    std::string text;
-    if (!ReadExistingFile(path, text)) text.clear();
-    return text;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           Nanoseconds(a.st_mtim) == Nanoseconds(b.st_mtim) && Nanoseconds(a.st_ctim) == Nanoseconds(b.st_ctim);
 }
+
+bool SettledWhenRead(const struct stat& info)
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long changed = std::max(Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim));
+    return Nanoseconds(now) - changed >= SETTLED_NANOSECONDS;
+}
+
+// The saver reads its keys one call at a time: the document read for the
+// first serves the others while the file is the same one, unchanged.
+class ReadDocuments {
+public:
+    winsys::ProfileDocument Read(const std::string& path)
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        struct stat now;
+        if (kept_ && path == keptPath_ && stat(path.c_str(), &now) == 0 && SameFile(now, keptFile_)) return *kept_;
+        std::string text;
+        struct stat read;
+        const bool usable = ReadProfileFile(path, text, read) == FileText::READ;
+        winsys::ProfileDocument document(std::move(text));
+        kept_.reset();
+        if (usable && SettledWhenRead(read)) {
+            kept_ = document;
+            keptPath_ = path;
+            keptFile_ = read;
+        }
+        return document;
+    }
+
+private:
+    std::mutex mutex_;
+    std::optional<winsys::ProfileDocument> kept_;
+    std::string keptPath_;
+    struct stat keptFile_ = {};
+};
 
 std::string FolderOf(const std::string& path)
 {
@@ -82,25 +147,38 @@ bool FollowLinks(std::string& path)
     return false;
 }
 
-// Writers of the folder's files in any process take turns: a key that one
-// writes is not lost to another's older copy of the file. A folder that
-// cannot be opened is written without the lock.
+// The user's writers of the folder's files take turns, in any process: a
+// key that one writes is not lost to another's older copy of the file. The
+// lock is a file of the user's own (lock_files.h), named after the folder,
+// so no other user can hold it. Without a lock file the folder is written
+// without the lock.
 class FolderLock {
 public:
-    explicit FolderLock(const std::string& folder) : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    explicit FolderLock(const std::string& folder) : file_(OpenLockFile(folder))
     {
-        while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-        }
+        held_ = file_ >= 0 && winsys::LockWithin(file_, FOLDER_LOCK_MS);
     }
     ~FolderLock()
     {
-        if (fd_ >= 0) close(fd_);
+        if (file_ >= 0) close(file_);
     }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
+    bool Held() const { return held_; }
+    // Another writer kept the lock past the time a writer waits.
+    bool TimedOut() const { return file_ >= 0 && !held_; }
+
 private:
-    int fd_;
+    static int OpenLockFile(const std::string& folder)
+    {
+        struct stat info;
+        if (stat(folder.c_str(), &info) != 0) return -1;
+        return winsys::OpenLockFile("folder-" + std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino));
+    }
+
+    int file_;
+    bool held_ = false;
 };
 
 bool MakeDirectories(const std::string& dir)
@@ -134,11 +212,53 @@ bool WriteAll(int fd, const std::string& text)
     return true;
 }
 
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The temporary files of the file's writers are hidden beside it.
+std::string TemporaryPrefix(const std::string& path) { return "." + NameOf(path) + ".new-"; }
+
+// Only a writer holding the folder lock calls this: every temporary file of
+// the user's that is there then was left by a writer that was killed.
+void RemoveLeftTemporaries(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    const std::string prefix = TemporaryPrefix(path);
+    DIR* entries = opendir(folder.c_str());
+    if (!entries) return;
+    while (const dirent* entry = readdir(entries)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+        const std::string left = folder + "/" + entry->d_name;
+        struct stat info;
+        if (lstat(left.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == getuid()) unlink(left.c_str());
+    }
+    closedir(entries);
+}
+
+// A file that nobody may write, or that this user may not, as the
+// read-only attribute is on Windows, where even an administrator's write
+// of it is refused.
+bool IsReadOnly(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && ((info.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0);
+}
+
+// The rename is made durable too, so that after a crash the folder holds
+// the new file and not the old one or none. Some file systems cannot sync
+// a folder; the file itself is safe then all the same.
+void SyncFolder(const std::string& folder)
+{
+    const int file = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (file < 0) return;
+    fsync(file);
+    close(file);
+}
+
 // Writes beside the file, then renames over it, so that a reader never
 // sees half a file and a failure leaves the old one whole.
 bool ReplaceFile(const std::string& path, const std::string& text)
 {
-    std::string temporary = path + ".XXXXXX";
+    std::string temporary = FolderOf(path) + "/" + TemporaryPrefix(path) + "XXXXXX";
     int fd = mkstemp(temporary.data());
     if (fd < 0) return false;
     bool written = fchmod(fd, NewFileMode(path)) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
@@ -147,6 +267,7 @@ bool ReplaceFile(const std::string& path, const std::string& text)
         unlink(temporary.c_str());
         return false;
     }
+    SyncFolder(FolderOf(path));
     return true;
 }
 
@@ -171,8 +292,8 @@ UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size)
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName)
 {
     if (!section || !key || !fileName) return static_cast<UINT>(defaultValue);
-    winsys::ProfileDocument document(ReadWholeFile(ProfilePath(fileName)));
-    std::optional<std::string> value = document.Find(section, key);
+    static ReadDocuments documents;
+    std::optional<std::string> value = documents.Read(ProfilePath(fileName)).Find(section, key);
     return winsys::ProfileValueToInt(value.value_or(""), defaultValue);
 }
 
@@ -183,12 +304,19 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash))) return FALSE;
     if (!FollowLinks(path)) return FALSE;
+    if (IsReadOnly(path)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
 
     FolderLock lock(FolderOf(path));
+    if (lock.TimedOut()) return FALSE;
+    if (lock.Held()) RemoveLeftTemporaries(path);
     // A file that is there but cannot be read is not replaced by one that
-    // lacks its other lines.
+    // lacks its other lines; nor is anything that is not a settings file.
     std::string text;
-    if (!ReadExistingFile(path, text)) return FALSE;
+    struct stat read;
+    if (ReadProfileFile(path, text, read) == FileText::UNUSABLE) return FALSE;
     winsys::ProfileDocument document(std::move(text));
     document.Set(section, key, value);
     return ReplaceFile(path, document.Text()) ? TRUE : FALSE;

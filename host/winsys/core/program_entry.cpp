@@ -5,11 +5,23 @@
 #include "../program_entry.h"
 
 #include "../winsys.h"
+#include "backend.h"
 #include "kernel.h"
 
 #include <malloc.h>
 
-int WinsysStartProgram(int argumentCount, char** arguments)
+void WinsysSetProgramArguments(int argumentCount, char** arguments)
+{
+    winsys::SetProgramArguments(argumentCount, arguments);
+}
+
+bool WinsysWindowsCanBeSeen()
+{
+    winsys::TheBackend();
+    return !winsys::BackendIsFallback();
+}
+
+int WinsysStartProgram()
 {
     // Frames pass through the heap on their way to a display server, a
     // megabyte or more each. A fixed threshold keeps such blocks mapped on
@@ -17,7 +29,6 @@ int WinsysStartProgram(int argumentCount, char** arguments)
     // (by default glibc raises the threshold after the first such free and
     // keeps the later ones in a heap that does not shrink).
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-    winsys::SetProgramArguments(argumentCount, arguments);
     LPSTR line = GetCommandLineA();
     // WinMain's tail: the line after the program name and the blanks that follow.
     bool quoted = false;
