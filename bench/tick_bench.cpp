@@ -113,6 +113,7 @@ int main(int argc, char** argv)
 {
     setenv("AOKIRI_VIDEO", "headless", 1);
     setenv("AOKIRI_SCREEN", "1024x768", 1);
+    setenv("AOKIRI_TICKS", "0", 1);  // the virtual clock
     const std::string config = MakeConfigFolder();
     setenv("AOKIRI_CONFIG_DIR", config.c_str(), 1);
     saverInstance = GetModuleHandleA(nullptr);

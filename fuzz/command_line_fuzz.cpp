@@ -2,14 +2,20 @@
 // the window number, stepping by bytes and by the layer's CharNextA (code
 // page 932): the tail and the chosen argument must lie inside the line,
 // and the two steps must agree on a line without double-byte lead bytes.
+// The same bytes as the program's arguments: no program name changes the
+// tail or the mode that the line the layer builds gives.
 
 #include "command_line.h"
+#include "winsys/core/kernel.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -66,6 +72,31 @@ LPCSTR CheckTail(LPCSTR line, LPCSTR end, CharStep step)
     return tail;
 }
 
+// The line the layer builds from arguments, and what the saver reads in it.
+std::pair<std::string, SaverMode> ReadLineOf(std::vector<std::string> arguments)
+{
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    winsys::SetProgramArguments(static_cast<int>(pointers.size()), pointers.data());
+    LPCSTR tail = FindCommandTail(GetCommandLineA(), Cp932Step);
+    return {tail, ChooseSwitch(tail).mode};
+}
+
+// The bytes as arguments, separated by NULs: the first is the program's
+// name. Under that name the saver reads the same tail, and so the same
+// mode, as under a plain one.
+void CheckProgramName(const uint8_t* data, size_t size)
+{
+    std::vector<std::string> arguments(1);
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) arguments.emplace_back();
+        else arguments.back() += static_cast<char>(data[i]);
+    }
+    const auto named = ReadLineOf(arguments);
+    arguments[0] = "aokiri";
+    if (named != ReadLineOf(arguments)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -84,5 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The switch alone, on the whole line as a tail.
     CheckSwitch(line.get(), end);
+    CheckProgramName(data, size);
     return 0;
 }

@@ -6,6 +6,7 @@
 // sanitizer build sees any read beyond it. Waits are bounded loops that
 // fail only after a limit far beyond what any run needs.
 
+#include "fault_guard.h"
 #include "platform.h"
 #include "winsys/core/wave_file.h"
 #include "winsys/core/wave_player.h"
@@ -18,12 +19,19 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <poll.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -348,6 +356,78 @@ TEST(WavePlayer, ChoosesTheDeviceThatAokiriAlsaDeviceNames)
     winsys::WavePlayer player;
     Play(player, ShortSound(), true);
     EXPECT_TRUE(Eventually([&] { return !player.IsPlaying(); }));
+}
+
+// A device that hangs in a call: ALSA's file plugin opening a FIFO that
+// nobody reads, which blocks until a reader comes. Stop returns all the
+// same; once the FIFO is read, the thread left behind ends without
+// writing a sample more.
+TEST(WavePlayer, StopReturnsWhileTheDeviceHangs)
+{
+    char folder[] = "/tmp/aokiri-fifo-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/device";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    const Bytes sound = ShortSound();
+    const auto start = std::chrono::steady_clock::now();
+    {
+        winsys::WavePlayer player("file:'" + fifo + "',raw");
+        Play(player, sound, true);
+        player.Stop();
+        EXPECT_FALSE(player.IsPlaying());
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    // Far more than the player's own bound, far less than a hang.
+    EXPECT_LT(waited, std::chrono::seconds(3));
+
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0) << std::strerror(errno);
+    size_t heard = 0;
+    pollfd end = {reader, POLLIN, 0};
+    bool writerGone = false;
+    while (!writerGone && poll(&end, 1, 10000) == 1) {
+        char chunk[4096];
+        const ssize_t got = read(reader, chunk, sizeof chunk);
+        if (got > 0) heard += static_cast<size_t>(got);
+        writerGone = got == 0 && (end.revents & POLLHUP);
+    }
+    close(reader);
+    unlink(fifo.c_str());
+    rmdir(folder);
+    EXPECT_TRUE(writerGone) << "the thread left behind still holds the device";
+    EXPECT_EQ(heard, 0u) << "a stopped sound played on";
+}
+
+// A fault on the sound's own thread, inside the saver's fault guard, ends
+// the process with the guard's code: the thread does not wait for itself.
+TEST(WavePlayer, AFaultOnItsThreadEndsTheProcessWithTheGuardsCode)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        static winsys::WavePlayer* player;
+        player = new winsys::WavePlayer("null");
+        _exit(RunGuarded(
+            [](LPCSTR) {
+                static const Bytes sound = ShortSound();
+                Play(*player, sound, true);
+                // The one thread of the process's that is not this one.
+                const pid_t self = static_cast<pid_t>(syscall(SYS_gettid));
+                for (int tries = 0; tries < 1000; ++tries) {
+                    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+                        const pid_t thread = std::stoi(task.path().filename());
+                        if (thread != self) syscall(SYS_tgkill, getpid(), thread, SIGSEGV);
+                    }
+                    usleep(10000);
+                }
+                return 100;  // the fault was not handled
+            },
+            ""));
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(FAULT_EXIT_CODE));
 }
 
 // ---- What reaches the device ----

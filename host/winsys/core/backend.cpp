@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <time.h>
 
 namespace winsys {
 namespace {
@@ -70,6 +71,13 @@ Backend& TheBackend()
 Backend* ChosenBackend() { return chosen.get(); }
 
 bool BackendIsFallback() { return fallback; }
+
+DWORD MonotonicMilliseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000);
+}
 
 }  // namespace winsys
 

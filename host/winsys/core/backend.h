@@ -156,4 +156,7 @@ Backend* ChosenBackend();
 // (the headless one, when no display could be opened and none was named).
 bool BackendIsFallback();
 
+// The real clock, for backends' Now(): milliseconds that only go forward.
+DWORD MonotonicMilliseconds();
+
 }  // namespace winsys

@@ -5,9 +5,11 @@
 
 #include "../winsys.h"
 
+#include "faults.h"
+
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +19,8 @@ constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 constexpr size_t FAULT_STACK_SIZE = 64 * 1024;
 
 LPTOP_LEVEL_EXCEPTION_FILTER topLevelFilter;
+// Set while a fault is handled: the process then ends with _exit alone.
+volatile sig_atomic_t handlingFault;
 
 DWORD ExceptionCode(int signal)
 {
@@ -32,18 +36,47 @@ DWORD ExceptionCode(int signal)
 // caught, so that the system sees a crash.
 [[noreturn]] void EndByFault(int signal)
 {
-    std::signal(signal, SIG_DFL);
+    struct sigaction original = {};
+    original.sa_handler = SIG_DFL;
+    sigaction(signal, &original, nullptr);
     raise(signal);
     _exit(128 + signal);
 }
 
 void OnFault(int signal, siginfo_t* info, void*)
 {
+    handlingFault = 1;
     EXCEPTION_RECORD record = {};
     record.ExceptionCode = ExceptionCode(signal);
     record.ExceptionAddress = info->si_addr;
     EXCEPTION_POINTERS fault = {&record, nullptr};
     if (UnhandledExceptionFilter(&fault) != EXCEPTION_CONTINUE_EXECUTION) EndByFault(signal);
+}
+
+char* Append(char* at, const char* text)
+{
+    while (*text) *at++ = *text++;
+    return at;
+}
+
+char* AppendHex(char* at, uint64_t value, int digits)
+{
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) *at++ = "0123456789abcdef"[(value >> shift) & 0xF];
+    return at;
+}
+
+// The report goes out with one write(), which is safe in a signal handler,
+// where stdio is not.
+void ReportFault(const EXCEPTION_RECORD& record)
+{
+    char line[80];
+    char* at = Append(line, "aokiri: unhandled fault ");
+    at = AppendHex(at, record.ExceptionCode, 8);
+    at = Append(at, " at 0x");
+    at = AppendHex(at, reinterpret_cast<uintptr_t>(record.ExceptionAddress), 2 * sizeof(void*));
+    *at++ = '\n';
+    const ssize_t written = write(STDERR_FILENO, line, static_cast<size_t>(at - line));
+    (void)written;  // nothing more can be done about a report that did not go out
 }
 
 void InstallFaultHandlers()
@@ -65,6 +98,32 @@ void InstallFaultHandlers()
 
 }  // namespace
 
+namespace winsys {
+
+bool HandlingFault() { return handlingFault != 0; }
+
+ThreadFaultStack::ThreadFaultStack()
+{
+    void* room = mmap(nullptr, FAULT_STACK_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (room == MAP_FAILED) return;
+    stack_t stack = {};
+    stack.ss_sp = room;
+    stack.ss_size = FAULT_STACK_SIZE;
+    if (sigaltstack(&stack, nullptr) == 0) room_ = room;
+    else munmap(room, FAULT_STACK_SIZE);
+}
+
+ThreadFaultStack::~ThreadFaultStack()
+{
+    if (!room_) return;
+    stack_t off = {};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    munmap(room_, FAULT_STACK_SIZE);
+}
+
+}  // namespace winsys
+
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter)
 {
     InstallFaultHandlers();
@@ -81,8 +140,7 @@ LONG UnhandledExceptionFilter(EXCEPTION_POINTERS* fault)
         LONG verdict = topLevelFilter(fault);
         if (verdict != EXCEPTION_CONTINUE_SEARCH) return verdict;
     }
-    std::fprintf(stderr, "aokiri: unhandled fault %08x at %p\n", fault->ExceptionRecord->ExceptionCode,
-                 fault->ExceptionRecord->ExceptionAddress);
+    ReportFault(*fault->ExceptionRecord);
     return EXCEPTION_EXECUTE_HANDLER;
 }
 

@@ -38,8 +38,9 @@ std::string ProfilePath(LPCSTR fileName)
     return WindowsDirectory() + "/" + fileName;
 }
 
-// No real settings file comes near this; a larger one is no settings file.
-constexpr off_t LARGEST_PROFILE = 64 * 1024;
+// No settings file comes near this (Windows reads lines of 100,000
+// characters, and so does this); a larger file is no settings file.
+constexpr off_t LARGEST_PROFILE = 1024 * 1024;
 // The longest a writer waits for another one of the user's to finish.
 constexpr DWORD FOLDER_LOCK_MS = 3000;
 // A file changed within this time of being read may change again under the

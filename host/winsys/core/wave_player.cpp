@@ -4,6 +4,7 @@
 
 #include "wave_player.h"
 
+#include "faults.h"
 #include "library_calls.h"
 #include "wave_file.h"
 
@@ -36,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 #define ALSA_CALLS(CALL)                                                                                  \
     CALL(snd_lib_error_set_handler) CALL(snd_pcm_open) CALL(snd_pcm_set_params) CALL(snd_pcm_get_params) \
     CALL(snd_pcm_writei) CALL(snd_pcm_wait) CALL(snd_pcm_recover) CALL(snd_pcm_state) CALL(snd_pcm_start) \
-    CALL(snd_pcm_delay) CALL(snd_pcm_drop) CALL(snd_pcm_close)
+    CALL(snd_pcm_delay) CALL(snd_pcm_drop) CALL(snd_pcm_close) CALL(snd_pcm_resume) CALL(snd_pcm_prepare)
 
 struct AlsaCalls {
     ALSA_CALLS(WINSYS_CALL_SLOT)
@@ -53,6 +54,8 @@ const AlsaCalls* Alsa()
 constexpr unsigned LATENCY_US = 200000;
 // The longest the thread waits before it looks at the stop flag again.
 constexpr int WAIT_MS = 20;
+// The longest Stop waits for the thread before it leaves it behind.
+constexpr long STOP_WAIT_MS = 250;
 // The longest a sound that is not looped is given to play out at its end.
 constexpr uint32_t PLAY_OUT_SECONDS = 2;
 
@@ -117,10 +120,20 @@ snd_pcm_t* OpenDevice(const std::string& name, const WaveFormat& format)
     return pcm;
 }
 
-// An underrun is recovered from; any other error means the device has
-// gone, and the sound ends.
-bool Recovered(snd_pcm_t* pcm, long error)
+// The device after a system suspend: resumed where it can be, else made
+// ready again. Resuming may take a while; the player may stop meanwhile.
+bool Resumed(snd_pcm_t* pcm, const WavePlayback& playback)
 {
+    int result;
+    while ((result = Alsa()->snd_pcm_resume(pcm)) == -EAGAIN && !playback.stop) SleepMs(WAIT_MS);
+    return result == 0 || Alsa()->snd_pcm_prepare(pcm) == 0;
+}
+
+// An underrun and a suspend are recovered from; any other error means the
+// device has gone, and the sound ends.
+bool Recovered(snd_pcm_t* pcm, long error, const WavePlayback& playback)
+{
+    if (error == -ESTRPIPE) return Resumed(pcm, playback);
     return error == -EPIPE && Alsa()->snd_pcm_recover(pcm, static_cast<int>(error), 1) == 0;
 }
 
@@ -151,8 +164,8 @@ bool WriteFrames(snd_pcm_t* pcm, WavePlayback& playback)
         } else if (written == 0 || written == -EAGAIN) {
             pace.DeviceWasFull();
             const int ready = Alsa()->snd_pcm_wait(pcm, WAIT_MS);
-            if (ready < 0 && !Recovered(pcm, ready)) return false;
-        } else if (!Recovered(pcm, written)) {
+            if (ready < 0 && !Recovered(pcm, ready, playback)) return false;
+        } else if (!Recovered(pcm, written, playback)) {
             return false;
         }
     }
@@ -177,9 +190,13 @@ void PlayOut(snd_pcm_t* pcm, const WavePlayback& playback)
     }
 }
 
+// The thread shares the playback with its player, which may give up
+// waiting for it: whichever of the two lets go last frees it.
 void* PlayOnThread(void* argument)
 {
-    WavePlayback& playback = *static_cast<WavePlayback*>(argument);
+    const ThreadFaultStack faultStack;
+    const std::unique_ptr<std::shared_ptr<WavePlayback>> shared(static_cast<std::shared_ptr<WavePlayback>*>(argument));
+    WavePlayback& playback = **shared;
     if (snd_pcm_t* pcm = OpenDevice(playback.device, playback.format)) {
         if (WriteFrames(pcm, playback)) PlayOut(pcm, playback);
         Alsa()->snd_pcm_drop(pcm);
@@ -208,7 +225,7 @@ void WavePlayer::Play(const uint8_t* wave, size_t size, bool loop)
     Stop();
     WaveData data;
     if (!ReadWaveFile(wave, size, data) || !Alsa()) return;
-    auto playback = std::make_unique<WavePlayback>();
+    auto playback = std::make_shared<WavePlayback>();
     playback->device = device_;
     playback->format = data.format;
     playback->frameCount = data.size / data.format.bytesPerFrame;
@@ -216,7 +233,9 @@ void WavePlayer::Play(const uint8_t* wave, size_t size, bool loop)
     playback->loop = loop;
     SilenceAlsaMessages();
     // Without a thread there is no sound, which is all that fails.
-    if (pthread_create(&thread_, nullptr, PlayOnThread, playback.get()) != 0) return;
+    auto forThread = std::make_unique<std::shared_ptr<WavePlayback>>(playback);
+    if (pthread_create(&thread_, nullptr, PlayOnThread, forThread.get()) != 0) return;
+    forThread.release();
     playback_ = std::move(playback);
 }
 
@@ -224,7 +243,14 @@ void WavePlayer::Stop()
 {
     if (!playback_) return;
     playback_->stop = true;
-    pthread_join(thread_, nullptr);
+    // A device that hangs in a call (a sound server that stopped answering)
+    // keeps its thread: the thread is left to end on its own.
+    timespec deadline;
+    clock_gettime(CLOCK_REALTIME, &deadline);
+    deadline.tv_nsec += STOP_WAIT_MS * 1000000L;
+    deadline.tv_sec += deadline.tv_nsec / 1000000000L;
+    deadline.tv_nsec %= 1000000000L;
+    if (pthread_timedjoin_np(thread_, nullptr, &deadline) != 0) pthread_detach(thread_);
     playback_.reset();
 }
 

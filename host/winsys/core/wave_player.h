@@ -34,8 +34,9 @@ public:
     // bytes that are not a WAVE file this can play (wave_file.h) only stop
     // the sound. Returns at once.
     void Play(const uint8_t* wave, size_t size, bool loop);
-    // Returns once the sound is silent and its thread has ended: promptly,
-    // whatever the device does.
+    // Returns once the sound is silent and its thread has ended, or after a
+    // quarter of a second at most: a thread held up by the device is left
+    // to end by itself, and never plays again.
     void Stop();
     // Whether the thread still plays, or is still trying to open the
     // device. False once the sound has ended, failed or been stopped.
@@ -43,7 +44,7 @@ public:
 
 private:
     std::string device_;
-    std::unique_ptr<WavePlayback> playback_;  // with its thread, while one runs
+    std::shared_ptr<WavePlayback> playback_;  // with its thread, while one runs
     pthread_t thread_{};
 };
 

@@ -1,6 +1,8 @@
-// The headless backend: a screen in memory, a virtual clock that jumps to
-// the next timer when the program waits, input from AOKIRI_TICKS and from
-// tests, and the screen written out after each animation tick on request.
+// The headless backend: a screen in memory, input from AOKIRI_TICKS and
+// from tests, and the screen written out after each animation tick on
+// request. With AOKIRI_TICKS its clock is virtual and jumps to the next
+// timer when the program waits, so that a thousand ticks take no time;
+// without it, the real clock.
 
 #include "headless_backend.h"
 
@@ -9,10 +11,14 @@
 #include "../headless.h"
 #include "png_file.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace winsys {
 namespace {
@@ -45,10 +51,19 @@ SIZE RequestedScreenSize()
     return size;
 }
 
-unsigned TicksBeforeKey()
+// AOKIRI_TICKS: the ticks before the key (0: no key), and with it the
+// virtual clock; without it the real one.
+std::optional<unsigned> TicksBeforeKey()
 {
     const char* text = std::getenv("AOKIRI_TICKS");
-    return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 0;
+    if (!text || !*text) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long ticks = std::strtoul(text, &end, 10);
+    if (*text >= '0' && *text <= '9' && *end == '\0' && errno == 0 && ticks <= UINT_MAX)
+        return static_cast<unsigned>(ticks);
+    std::fprintf(stderr, "aokiri: AOKIRI_TICKS=%s is not a number of ticks; running on the real clock\n", text);
+    return std::nullopt;
 }
 
 // A folder that is not there yet is made, as mkdir -p would; a failure
@@ -74,17 +89,23 @@ public:
         if (!dumpFolder_.empty()) MakeFolders(dumpFolder_);
     }
 
-    DWORD Now() override { return now_; }
+    DWORD Now() override { return ticksBeforeKey_ ? now_ : MonotonicMilliseconds(); }
 
-    // Nothing arrives from outside: waiting is only ever for a timer.
+    // Nothing arrives from outside: waiting is only ever for a timer, which
+    // the virtual clock reaches at once.
     bool Wait(DWORD deadline) override
     {
         if (deadline == INFINITE) return false;
-        if (static_cast<LONG>(deadline - now_) > 0) now_ = deadline;
+        const LONG left = static_cast<LONG>(deadline - Now());
+        if (left > 0) Sleep(static_cast<DWORD>(left));
         return true;
     }
 
-    void Sleep(DWORD milliseconds) override { now_ += milliseconds; }
+    void Sleep(DWORD milliseconds) override
+    {
+        if (ticksBeforeKey_) now_ += milliseconds;
+        else usleep(static_cast<useconds_t>(milliseconds) * 1000);
+    }
     SIZE ScreenSize() override { return SIZE{screen_.width, screen_.height}; }
     PixelBuffer* ScreenPixels() override { return &screen_; }
     void Present() override {}
@@ -95,7 +116,7 @@ public:
     {
         ++ticks_;
         if (!dumpFolder_.empty()) DumpScreen();
-        if (ticks_ == ticksBeforeKey_) {
+        if (ticksBeforeKey_ && ticks_ == *ticksBeforeKey_) {
             DeliverKey(TICKS_KEY, true);
             DeliverKey(TICKS_KEY, false);
         }
@@ -126,7 +147,7 @@ private:
     DWORD now_ = 0;
     POINT cursor_ = {};
     unsigned ticks_ = 0;
-    unsigned ticksBeforeKey_ = 0;
+    std::optional<unsigned> ticksBeforeKey_;  // set: the virtual clock
     std::string dumpFolder_;
     HeadlessSound sound_ = {};
 };

@@ -57,13 +57,6 @@ int ServerGone(Display*)
     _exit(SERVER_GONE_EXIT_CODE);
 }
 
-DWORD MonotonicMilliseconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000);
-}
-
 UINT ButtonMessage(unsigned button)
 {
     switch (button) {
