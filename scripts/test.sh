@@ -12,7 +12,7 @@ cd "$AOKIRI_ROOT"
 install_packages || exit 1
 trap 'stop_wine; stop_virtual_display' EXIT
 
-passed=0 failed=0 broken=0
+passed=0 failed=0 skipped=0 broken=0
 logs="$AOKIRI_ROOT/build/test-logs"
 mkdir -p "$logs"
 
@@ -26,11 +26,14 @@ run_suite() {
   if [ -z "$summary" ]; then
     echo "   no test result: see $log"; tail -n 20 "$log"; broken=1; return
   fi
-  local total bad
+  local total bad skips
   total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
   bad=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$summary")
-  passed=$((passed + total - bad)); failed=$((failed + bad))
-  echo "   $summary"
+  # CTest counts a skipped test among those that passed.
+  skips=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log")
+  passed=$((passed + total - bad - skips)); failed=$((failed + bad)); skipped=$((skipped + skips))
+  echo "   $summary ($skips skipped)"
+  [ "$skips" -eq 0 ] || grep -E ' \(Skipped\)$' "$log" | head -n 20
   [ "$bad" -eq 0 ] || grep -E '\*\*\*Failed|\*\*\*Exception|Timeout' "$log" | head -n 40
 }
 
@@ -72,7 +75,7 @@ if [ "${1:-}" = --i686 ]; then
   prepare_wine32 "$AOKIRI_I686/prefix" || exit 1
   run_check i686-smoke tests/e2e/i686_smoke.sh "$AOKIRI_WINE32" build/win32/aokiri.scr \
     "$helpers/tests/aokiri_test_helper.exe" "$helpers/tests/checker/PASSWORD.CPL"
-  echo "tests: $passed passed, $failed failed"
+  echo "tests: $passed passed, $failed failed, $skipped skipped"
   [ "$failed" -eq 0 ] && [ "$broken" -eq 0 ]
   exit
 fi
@@ -91,5 +94,5 @@ fi
 build_step win32 && run_check win32-resources scripts/check-resources.sh build/win32/aokiri.scr
 
 [ "$broken" -eq 0 ] || echo "Some builds or suites did not run: see $logs"
-echo "tests: $passed passed, $failed failed"
+echo "tests: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ] && [ "$broken" -eq 0 ]

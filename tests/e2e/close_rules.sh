@@ -17,7 +17,9 @@
 # the window goes: a saver that closes ends about 2 s after the input
 # (measured here: 2.05 to 2.1 s). CLOSE_SECONDS allows for that; a saver
 # that is to stay must still run after as long.
-set -euo pipefail
+set -eEuo pipefail
+# A command that fails unexpectedly ends the script: say which, and where.
+trap 'echo "FAIL: $(basename "$0") line $LINENO: \"$BASH_COMMAND\" ended with status $?" >&2' ERR
 
 scenario="$1" saver="$2" emulator="$3" companion="$4"
 : "${DISPLAY:?an X server is needed: run under scripts/test.sh or start Xvfb}"
@@ -61,14 +63,19 @@ use_quiet_settings() {
     mkdir -p "$AOKIRI_CONFIG_DIR"
     settings="$AOKIRI_CONFIG_DIR/Wf_Aokiri.ini"
   else
-    settings="$("$emulator" winepath -u 'C:\windows\Wf_Aokiri.ini' 2>/dev/null | tr -d '\r')"
+    settings="$("$emulator" winepath -u 'C:\windows\Wf_Aokiri.ini' | tr -d '\r')" ||
+      fail "winepath could not name the Windows directory"
   fi
   [ -n "$settings" ] || fail "no Windows directory"
   [ -f "$settings" ] && cp "$settings" "$settings_backup"
   printf '[DISTANCE_SECTION]\r\nDISTANCE=2\r\n[SOUND_SECTION]\r\nSOUND=1\r\n' >"$settings"
 }
 
-# Starts the saver full screen and waits until its window shows.
+# Starts the saver full screen and waits until its window shows. The first
+# pointer position the saver takes (Wine's one mouse move, from the
+# window's mapping under the pointer; the native saver's report when it
+# shows its window) is in its queue before anything xdotool does after the
+# window is mapped, so input can follow at once.
 start_saver() {
   local program="$1"
   xdotool mousemove 500 400
@@ -76,7 +83,6 @@ start_saver() {
   saver_pid=$!
   for _ in $(seq 100); do
     if xdotool search --onlyvisible --name '^Screen Saver$' >/dev/null 2>&1; then
-      sleep 0.5  # let the first paint and Wine's one mouse move pass
       running || fail "the saver ended on its own"
       return 0
     fi

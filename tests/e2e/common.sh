@@ -59,6 +59,23 @@ wait_for_shown() {
   return 1
 }
 
+# frames_go_on PID CROP: true once the picture in that part of the screen
+# has changed twice while PID ran, so that the program has gone through
+# two ticks and handled whatever input came before them; false when PID
+# ended first, or after 10 s without two changes.
+frames_go_on() {
+  local changes=0 last now
+  last=$(import -window root -crop "$2" rgb:- 2>/dev/null | md5sum)
+  for _ in $(seq 100); do
+    kill -0 "$1" 2>/dev/null || return 1
+    now=$(import -window root -crop "$2" rgb:- 2>/dev/null | md5sum)
+    [ "$now" != "$last" ] && { changes=$((changes + 1)); last="$now"; }
+    [ "$changes" -ge 2 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # wait_for_exit PID SECONDS: the process's exit status; kills it after
 # SECONDS and returns 124.
 wait_for_exit() {

@@ -62,5 +62,52 @@ run stretched 800x600 2 "" /s
 expect_code stretched 0
 expect_frame "$work/stretched/ticks/tick-00001.png" "stretched frame" 0 0 800 600
 
+# The program's own path changes nothing: folders and names with blanks,
+# quotes, Japanese whose UTF-8 bytes read as Shift JIS lead bytes, and bytes
+# that are no UTF-8. /s runs its two ticks, /x ends with -1.
+for path in "with blank/aokiri" 'with"quote/aokiri' "滝/滝" "滝 の 音/滝 滝" $'\xff\x81/\xe6\xbb'; do
+  mkdir -p "$work/names/$(dirname "$path")"
+  ln -s "$(realpath "$saver")" "$work/names/$path"
+  name="named-$(printf '%s' "$path" | od -An -tx1 | tr -d ' \n')"
+  saver="$work/names/$path" run "$name" 1024x768 2 "" /s
+  expect_code "$name" 0
+  [ "$(ls "$work/$name/ticks" 2>/dev/null | wc -l)" = 2 ] && pass "$(printf '%q' "$path") /s: 2 ticks" ||
+    fail "$(printf '%q' "$path") /s: not 2 pictures"
+  saver="$work/names/$path" run "$name-x" 1024x768 0 "" /x
+  expect_code "$name-x" 255
+done
+
+# Without a display, and without AOKIRI_VIDEO naming the headless backend,
+# nobody would see the saver or its preview: they end at once with 2 and
+# say why.
+for tail in /s "/p 1234"; do
+  code=0
+  env -u AOKIRI_VIDEO -u WAYLAND_DISPLAY DISPLAY=:9999 AOKIRI_CONFIG_DIR="$work/config" timeout 20 "$saver" $tail \
+    >"$work/no-display.out" 2>&1 || code=$?
+  [ "$code" = 2 ] && pass "no display, $tail: exit code 2" || fail "no display, $tail: exit code $code"
+  grep -q "no display could be opened" "$work/no-display.out" && pass "no display, $tail: says so" ||
+    fail "no display, $tail: said '$(cat "$work/no-display.out")'"
+done
+
+# Named, without AOKIRI_TICKS, it runs on the real clock: a tick every
+# 400 ms, not a core's worth of ticks. A value of AOKIRI_TICKS that is no
+# number is said and taken as none.
+for ticks in "" abc; do
+  dir="$work/real-clock-${ticks:-unset}"
+  mkdir -p "$dir"
+  if [ -n "$ticks" ]; then given=(AOKIRI_TICKS="$ticks"); else given=(-u AOKIRI_TICKS); fi
+  start=$(date +%s%N)
+  env "${given[@]}" AOKIRI_VIDEO=headless \
+    AOKIRI_DUMP="$dir/ticks" AOKIRI_CONFIG_DIR="$dir" timeout 2 "$saver" /s >"$dir/output" 2>&1
+  elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+  pictures=$(ls "$dir/ticks" 2>/dev/null | wc -l)
+  limit=$((elapsed_ms / 400 + 1))
+  [ "$pictures" -ge 1 ] && [ "$pictures" -le "$limit" ] &&
+    pass "real clock (AOKIRI_TICKS ${ticks:-unset}): $pictures ticks in $elapsed_ms ms" ||
+    fail "real clock (AOKIRI_TICKS ${ticks:-unset}): $pictures ticks in $elapsed_ms ms"
+done
+grep -q "AOKIRI_TICKS=abc" "$work/real-clock-abc/output" && pass "AOKIRI_TICKS=abc is said" ||
+  fail "AOKIRI_TICKS=abc: said '$(cat "$work/real-clock-abc/output")'"
+
 echo "$failures checks failed"
 [ "$failures" -eq 0 ]

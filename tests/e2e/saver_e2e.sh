@@ -40,16 +40,21 @@ expect_exit() {
 settings() { printf '%s' "$1" >"$WINEPREFIX/drive_c/windows/Wf_Aokiri.ini"; }
 no_settings() { rm -f "$WINEPREFIX/drive_c/windows/Wf_Aokiri.ini"; }
 
-# full_screen NAME: runs /s, shoots the screen to $work/NAME.png once several
-# ticks have passed, closes the saver and checks its exit code. (Not inside
-# $(...): a Wine process may hold the capture's pipe open.)
+# full_screen NAME PROBE: runs /s, shoots the screen to $work/NAME.png once
+# the saver has drawn at the pixel PROBE, closes the saver and checks its
+# exit code. (Not inside $(...): a Wine process may hold the capture's pipe
+# open.)
 full_screen() {
-  local shot="$work/$1.png" code_file="$work/$1.code"
+  local shot="$work/$1.png" code_file="$work/$1.code" drawn=
   launch "/s" >"$code_file" &
   local launcher=$!
   wait_for_window "Screen Saver" || fail "$1: no saver window"
-  sleep 1.5
-  import -window root "$shot"
+  for _ in $(seq 100); do
+    import -window root "$shot"
+    [ "$(region_max "$shot" "$2")" -gt 0 ] && { drawn=1; break; }
+    sleep 0.1
+  done
+  [ -n "$drawn" ] || fail "$1: nothing drawn at $2 after 10 s"
   "$wine" "$helper" close WindowsScreenSaverClass "Screen Saver"
   wait "$launcher"
   [ "$(cat "$code_file")" = 0 ] && pass "$1: exit code 0 after closing" || fail "$1: exit code '$(cat "$code_file")'"
@@ -68,7 +73,7 @@ expect_exit '/a 567' 0 "$work/aokiri98.scr"
 "$wine" reg delete 'HKCU\Software\Wine\AppDefaults\aokiri98.scr' /f >/dev/null 2>&1
 
 # ---- 1024 x 768, no settings file: the frame at (272, 64), the rest black ----
-full_screen centre
+full_screen centre 1x1+512+384
 shot="$work/centre.png"
 expect_frame "$shot" frame 272 64 480 640
 expect_black "$shot" 272x768+0+0 "left of the frame"
@@ -78,7 +83,7 @@ expect_black "$shot" 480x64+272+704 "below the frame"
 
 # ---- MOVING 7 pins the frame at (0, 0) ---------------------------------------
 settings $'[MOVING_SECTION]\r\nMOVING=7\r\n'
-full_screen pinned
+full_screen pinned 1x1+240+320
 shot="$work/pinned.png"
 no_settings
 expect_frame "$shot" "pinned frame" 0 0 480 640
@@ -90,9 +95,10 @@ expect_black "$shot" 480x128+0+640 "below the pinned frame"
 parent_pid=$!
 for _ in $(seq 100); do [ -s "$work/parent.txt" ] && break; sleep 0.1; done
 parent=$(tr -d '\r\n' <"$work/parent.txt")
+[ -n "$parent" ] || fail "the helper made no parent window"
 launch "/p $parent" >"$work/preview.code" &
 preview=$!
-sleep 2
+"$wine" "$helper" preview-shown SettingsPage "settings page" || fail "no preview inside the parent after 10 s"
 "$wine" "$helper" close SettingsPage "settings page"
 wait "$preview" "$parent_pid"
 # Wine 8 shows nothing that a child window draws into a window of another
@@ -111,7 +117,7 @@ export WINEPREFIX="$work/prefix800"
 /usr/lib/wine/wineserver -p
 "$wine" wineboot >/dev/null 2>&1
 no_settings
-full_screen stretched
+full_screen stretched 1x1+400+300
 shot="$work/stretched.png"
 expect_frame "$shot" "stretched frame" 0 0 800 600
 /usr/lib/wine/wineserver -k

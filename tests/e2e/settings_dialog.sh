@@ -42,8 +42,8 @@ click_at_units() {  # click_at_units WINDOW X Y
   xdotool mousemove --window "$1" $(($2 * width / 246)) $(($3 * height / 202)) click 1
 }
 
-press() {  # press WINDOW KEY
-  xdotool windowfocus "$1" 2>/dev/null
+press() {  # press WINDOW KEY, once the window has the keyboard focus
+  timeout 10 xdotool windowfocus --sync "$1" || check "the dialog takes the focus for $2" false
   xdotool key "$2"
 }
 
@@ -119,6 +119,8 @@ check "Esc leaves no file" test ! -e "$ini"
 
 # 3. "近くから" (near view), then Enter; the next full-screen run shows it.
 near_then_enter() {
+  # Where the dialog is painted and no longer moves, before the click.
+  check "the dialog is painted and still" picture_when_painted "$1" "$work/before-click.png"
   click_at_units "$1" $((17 + 45 / 2)) $((112 + 10 / 2))
   press "$1" Return
 }

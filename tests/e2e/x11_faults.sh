@@ -98,7 +98,7 @@ for row in "TERM full" "KILL full" "KILL preview"; do
   else
     coproc parent { DISPLAY="$display" exec "$helper" parent; }
     parent_id=
-    read -r parent_id <&"${parent[0]}"
+    read -r -t 10 parent_id <&"${parent[0]}" || fail "$name: the helper made no parent window"
     DISPLAY="$display" "$saver" /p "${parent_id:-0}" &
     run=$!
     has_child "$display" "$parent_id"
@@ -130,7 +130,7 @@ DISPLAY="$display.0" "$saver" /p "$((root1))" &
 expect_exit "/p of the root window of screen 1, the saver on screen 0" 255 $!
 
 coproc parent { DISPLAY="$display.1" exec "$helper" parent; }
-read -r parent_id <&"${parent[0]}"
+read -r -t 10 parent_id <&"${parent[0]}" || fail "the helper made no parent window on screen 1"
 DISPLAY="$display.0" "$saver" /p "$parent_id" &
 expect_exit "/p of a window on screen 1, the saver on screen 0" 255 $!
 
@@ -141,7 +141,7 @@ run=$!
 has_child "$display.1" "$parent_id" && pass "/p on the window's own screen: the saver shows" ||
   fail "/p on the window's own screen: no saver window inside"
 echo destroy >&"${parent[1]}"
-read -r child <&"${parent[0]}"
+read -r -t 10 child <&"${parent[0]}" || child="(no answer from the helper)"
 [ "$child" = "child 0 0 320 240" ] && pass "/p on the window's own screen: $child" || fail "/p on the window's own screen: '$child'"
 expect_exit "/p on the window's own screen, when the window goes" 0 "$run"
 no_core "the preview parents"

@@ -80,6 +80,20 @@ done
 xdotool key a
 expect_end "$pid" "libraries: a key"
 
+# ---- Input that another client makes up is not the user's --------------------
+# A key, a button, a motion far away and a loss of focus, all sent with
+# XSendEvent: the saver goes on through two more frames, then a real key
+# ends it.
+"$saver" /s &
+pid=$!
+window=$(wait_for_shown '^Screen Saver$' 10) || fail "made-up input: no saver window"
+shoot made-up 1x1+512+384
+"$helper" send "$window" || fail "made-up input: the helper could not send"
+frames_go_on "$pid" 480x640+272+64 && pass "made-up input: two more frames, still running" ||
+  fail "made-up input: the saver did not go on"
+xdotool key a
+expect_end "$pid" "made-up input, then a real key"
+
 # ---- MOVING 7 pins the frame at (0, 0) ---------------------------------------
 settings "[MOVING_SECTION]\nMOVING=7\n"
 full_screen pinned 1x1+240+320
@@ -105,15 +119,16 @@ expect_end "$first" "the first saver"
 in_parent() {
   local name="$1" child; shift
   coproc parent { "$helper" parent; }
-  local parent_id; read -r parent_id <&"${parent[0]}"
+  local parent_id
+  read -r -t 10 parent_id <&"${parent[0]}" || { fail "$name: the helper made no parent window"; return; }
   "${@//PARENT/$parent_id}" &
   local run=$!
   shoot "$name" 1x1+260+220
   expect_frame "$work/$name.png" "$name" 100 100 320 240
   xdotool mousemove 200 200 key a click 1
-  kill -0 "$run" 2>/dev/null && pass "$name: input is not its business" || fail "$name: ended on input"
+  frames_go_on "$run" 320x240+100+100 && pass "$name: input is not its business" || fail "$name: ended on input"
   echo destroy >&"${parent[1]}"
-  read -r child <&"${parent[0]}"
+  read -r -t 10 child <&"${parent[0]}" || child="(no answer from the helper)"
   [ "$child" = "child 0 0 320 240" ] && pass "$name: over the window's area: $child" || fail "$name: '$child'"
   expect_end "$run" "$name when its window goes"
 }

@@ -9,6 +9,9 @@
 //                             frame, until it is closed; prints its number,
 //                             and on closing the preview child it holds
 //   close CLASS TITLE         posts WM_CLOSE to the top-level window found
+//   preview-shown CLASS TITLE waits until the top-level window found holds
+//                             the saver's preview child; exit code 0 once
+//                             it does, 1 when it has none after 10 s
 //   fault                     inside the fault guard, raises a continuable
 //                             exception and then writes through a null
 //                             pointer, under an outer top-level filter that
@@ -84,6 +87,15 @@ int Hold(const char* className, const char* title, int x, int y, int width, int 
     return 0;
 }
 
+int PreviewShown(const char* className, const char* title)
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        if (FindWindowExA(FindWindowA(className, title), nullptr, "WindowsScreenSaverClass", "Preview")) return 0;
+        Sleep(100);
+    }
+    return 1;
+}
+
 constexpr DWORD CONTINUABLE_FAULT = 0xE0000001;
 
 LONG WINAPI OuterFilter(EXCEPTION_POINTERS* fault)
@@ -126,7 +138,10 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "hold") == 0) return Hold("WindowsScreenSaverClass", argv[2], 0, 0, 64, 64);
     if (argc == 2 && std::strcmp(argv[1], "parent") == 0) return Hold("SettingsPage", "settings page", 100, 100, 320, 240);
     if (argc == 4 && std::strcmp(argv[1], "close") == 0) return !PostMessageA(FindWindowA(argv[2], argv[3]), WM_CLOSE, 0, 0);
+    if (argc == 4 && std::strcmp(argv[1], "preview-shown") == 0) return PreviewShown(argv[2], argv[3]);
     if (argc == 2 && std::strcmp(argv[1], "fault") == 0) return FaultInsideGuard();
-    std::fprintf(stderr, "usage: test_helper launch APPLICATION HEX | hold TITLE | parent | close CLASS TITLE | fault\n");
+    std::fprintf(stderr,
+                 "usage: test_helper launch APPLICATION HEX | hold TITLE | parent | close CLASS TITLE |"
+                 " preview-shown CLASS TITLE | fault\n");
     return 2;
 }

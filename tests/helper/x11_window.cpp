@@ -5,9 +5,13 @@
 //            destroys itself
 //   focus    shows a window and takes the keyboard focus, as another
 //            program coming up does; stays until killed
+//   send WINDOW  sends the window a key, a button, a pointer motion far
+//            away and a loss of focus, all made up with XSendEvent, as any
+//            other client could
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -67,6 +71,32 @@ int Focus(Display* display)
     return 0;
 }
 
+// Each kind of input the saver watches, as another client would make it up.
+int Send(Display* display, Window window)
+{
+    XEvent event = {};
+    event.xany.window = window;
+    event.type = KeyPress;
+    event.xkey.keycode = XKeysymToKeycode(display, 'a');
+    event.xkey.root = DefaultRootWindow(display);
+    XSendEvent(display, window, True, KeyPressMask, &event);
+    event.type = ButtonPress;
+    event.xbutton.button = Button1;
+    XSendEvent(display, window, True, ButtonPressMask, &event);
+    event.type = MotionNotify;
+    event.xmotion.x = event.xmotion.x_root = 900;
+    event.xmotion.y = event.xmotion.y_root = 700;
+    XSendEvent(display, window, True, PointerMotionMask, &event);
+    event = {};
+    event.xfocus.type = FocusOut;
+    event.xfocus.window = window;
+    event.xfocus.mode = NotifyNormal;
+    event.xfocus.detail = NotifyNonlinear;
+    XSendEvent(display, window, True, FocusChangeMask, &event);
+    XSync(display, False);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -78,6 +108,7 @@ int main(int argc, char** argv)
     }
     if (argc == 2 && std::strcmp(argv[1], "parent") == 0) return Parent(display);
     if (argc == 2 && std::strcmp(argv[1], "focus") == 0) return Focus(display);
-    std::fprintf(stderr, "usage: x11_window parent | focus\n");
+    if (argc == 3 && std::strcmp(argv[1], "send") == 0) return Send(display, std::strtoul(argv[2], nullptr, 0));
+    std::fprintf(stderr, "usage: x11_window parent | focus | send WINDOW\n");
     return 2;
 }

@@ -405,6 +405,7 @@ private:
     {
         XEvent event;
         XNextEvent(display_, &event);
+        if (IsMadeUpInput(event)) return;
         const HWND window = HandleOf(event.xany.window);
         switch (event.type) {
         case Expose:
@@ -435,6 +436,27 @@ private:
                 static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow_)
                 PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
+        }
+    }
+
+    // Input that another client made up with XSendEvent, rather than the
+    // server from the user's keyboard and pointer, is not the user's: it
+    // closes nothing. One rule for every kind of input; the window
+    // manager's messages (ClientMessage) are sent that way, and stay.
+    static bool IsMadeUpInput(const XEvent& event)
+    {
+        if (!event.xany.send_event) return false;
+        switch (event.type) {
+        case KeyPress:
+        case KeyRelease:
+        case ButtonPress:
+        case ButtonRelease:
+        case MotionNotify:
+        case FocusIn:
+        case FocusOut:
+            return true;
+        default:
+            return false;
         }
     }
 
