@@ -6,6 +6,7 @@
 
 #include "platform.h"
 #include "saver_settings.h"
+#include "support/process_io.h"
 #include "winsys/core/lock_files.h"
 #include "winsys/private_folder.h"
 
@@ -345,6 +346,32 @@ TEST_F(HostileFiles, AnotherUsersLocksHoldNoSaveUp)
          },
          4, true, After::SAVED_FILE},
     });
+}
+
+// The saver reads its four keys at start, one call each: a large file is
+// read once for them, and a change made afterwards is read again.
+TEST_F(HostileFiles, TheFourKeysComeFromOneReadOfTheFile)
+{
+    const std::string padding = "; " + std::string(500 * 1024, 'x') + "\r\n";
+    WriteFile(settings(), padding + "[SPEED_SECTION]\r\nSPEED=4\r\n");
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};  // settled: 2001
+    ASSERT_EQ(utimensat(AT_FDCWD, settings().c_str(), longAgo, 0), 0);
+
+    const IoCounters before = ReadIo();
+    ASSERT_TRUE(before.read) << "the kernel does not count this process's reads";
+    EXPECT_EQ(ReadSaverSettings().speed, 4);
+    const long long readBytes = ReadIo().rchar - before.rchar;
+    EXPECT_GE(readBytes, static_cast<long long>(padding.size()));
+    EXPECT_LT(readBytes, 2 * static_cast<long long>(padding.size())) << "the file was read more than once";
+
+    // Rewritten in place, the same size: its time stamp is new.
+    WriteFile(settings(), padding + "[SPEED_SECTION]\r\nSPEED=1\r\n");
+    EXPECT_EQ(ReadSetting(SETTING_SPEED), 1);
+    // Replaced by a rename, with the old time stamp: another file.
+    WriteFile(config() / "new.ini", padding + "[SPEED_SECTION]\r\nSPEED=3\r\n");
+    ASSERT_EQ(utimensat(AT_FDCWD, (config() / "new.ini").c_str(), longAgo, 0), 0);
+    fs::rename(config() / "new.ini", settings());
+    EXPECT_EQ(ReadSetting(SETTING_SPEED), 3);
 }
 
 TEST(PrivateFolder, IsTheRuntimeFolderElseTheTemporaryFolderWithTheUsersNumber)

@@ -5,7 +5,6 @@
 #include "lock_files.h"
 #include "profile_document.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -43,9 +42,10 @@ std::string ProfilePath(LPCSTR fileName)
 constexpr off_t LARGEST_PROFILE = 1024 * 1024;
 // The longest a writer waits for another one of the user's to finish.
 constexpr DWORD FOLDER_LOCK_MS = 3000;
-// A file changed within this time of being read may change again under the
-// same time stamp (the kernel's clock for them is coarse): it is read anew.
-constexpr long long SETTLED_NANOSECONDS = 1000000000LL;
+// A file written within this time of being read may be written again
+// under the same time stamp (time stamps are coarse: a kernel tick, two
+// seconds on FAT), so it is read anew the next time.
+constexpr long long SETTLED_NANOSECONDS = 3000000000LL;
 
 enum class FileText { MISSING, READ, UNUSABLE };
 
@@ -90,8 +90,7 @@ bool SettledWhenRead(const struct stat& info)
 {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    const long long changed = std::max(Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim));
-    return Nanoseconds(now) - changed >= SETTLED_NANOSECONDS;
+    return Nanoseconds(now) - Nanoseconds(info.st_mtim) >= SETTLED_NANOSECONDS;
 }
 
 // The saver reads its keys one call at a time: the document read for the
