@@ -53,6 +53,15 @@ void StopWaterfall(HWND window)
     if (timerStarted) KillTimer(window, ANIM_TIMER_ID);
 }
 
+// A shrunken frame averages what it leaves out, rather than the default
+// mode's AND of it, which turns the falls into coloured speckles. Windows
+// 95, 98 and Me have no HALFTONE: there the dropped pixels are left out.
+void ChooseStretchQuality(HDC dc)
+{
+    if (SetStretchBltMode(dc, HALFTONE)) SetBrushOrgEx(dc, 0, 0, nullptr);
+    else SetStretchBltMode(dc, COLORONCOLOR);
+}
+
 }  // namespace
 
 // Nothing is erased: what the frame does not cover keeps the class's black
@@ -73,6 +82,7 @@ void DrawNextFrame(HWND window)
         MoveImage(motionState, rect, moveMode);
         BlitPlan plan = ChooseBlit(motionState, rect, frameSize.bmWidth, frameSize.bmHeight);
         if (plan.stretch) {
+            ChooseStretchQuality(windowDC);
             StretchBlt(windowDC, plan.destX, plan.destY, plan.destWidth, plan.destHeight, memoryDC, 0, 0,
                        plan.srcWidth, plan.srcHeight, SRCCOPY);
         } else {

@@ -179,6 +179,118 @@ INSTANTIATE_TEST_SUITE_P(
         BlitCase{"ZeroWidthDrawsNothing", {"ab"}, {2, 1}, {0, 0, 0, 1}, {0, 0, 2, 1}, {". ."}}),
     CaseName);
 
+// ---- StretchBlt in the other modes the saver sets ----
+
+class StretchColourOnColour : public testing::TestWithParam<BlitCase> {};
+
+TEST_P(StretchColourOnColour, LeavesThesePixels)
+{
+    const BlitCase& c = GetParam();
+    auto stretch = [&](HDC target, HDC source) {
+        EXPECT_EQ(SetStretchBltMode(target, COLORONCOLOR), BLACKONWHITE);
+        return StretchBlt(target, c.to.x, c.to.y, c.to.width, c.to.height, source, c.from.x, c.from.y,
+                          c.from.width, c.from.height, SRCCOPY);
+    };
+    EXPECT_EQ(BlitPicture(c, stretch), c.expected);
+}
+
+// The same pairing of pixels as the default mode; shrinking keeps one of
+// the source pixels that go with a target pixel instead of ANDing them: of
+// the columns the last, of the rows the first.
+INSTANTIATE_TEST_SUITE_P(
+    Gdi, StretchColourOnColour,
+    testing::Values(
+        BlitCase{"Grow3To7", {"abc"}, {7, 1}, {0, 0, 7, 1}, {0, 0, 3, 1}, {"a a b b b c c"}},
+        BlitCase{"Shrink5To2", {"abcde"}, {2, 1}, {0, 0, 2, 1}, {0, 0, 5, 1}, {"c e"}},
+        BlitCase{"Shrink7To3", {"abcdefg"}, {3, 1}, {0, 0, 3, 1}, {0, 0, 7, 1}, {"b e g"}},
+        BlitCase{"Shrink10To4", {"abcdefghij"}, {4, 1}, {0, 0, 4, 1}, {0, 0, 10, 1}, {"c e h j"}},
+        BlitCase{"ShrinkColumn7To3", {"a", "b", "c", "d", "e", "f", "g"}, {1, 3}, {0, 0, 1, 3}, {0, 0, 1, 7},
+                 {"a", "c", "f"}},
+        BlitCase{"Shrink4x3To2x2", {"abcd", "efgh", "ijkl"}, {2, 2}, {0, 0, 2, 2}, {0, 0, 4, 3}, {"b d", "j l"}},
+        BlitCase{"ShrinkFromBeyondTheSourceRight", {"abcdefghijkl"}, {5, 1}, {0, 0, 5, 1}, {1, 0, 12, 1},
+                 {"c f h k l"}}),
+    CaseName);
+
+TEST(StretchMode, IsKeptByEachContextAndOnlyKnownModesAreTaken)
+{
+    MemoryBitmap a(1, 1), b(1, 1);
+    EXPECT_EQ(GetStretchBltMode(a.dc), BLACKONWHITE) << "the default";
+    EXPECT_EQ(SetStretchBltMode(a.dc, HALFTONE), BLACKONWHITE);
+    EXPECT_EQ(GetStretchBltMode(a.dc), HALFTONE);
+    EXPECT_EQ(GetStretchBltMode(b.dc), BLACKONWHITE) << "another context keeps its own";
+    EXPECT_EQ(SetStretchBltMode(a.dc, 0), 0);
+    EXPECT_EQ(SetStretchBltMode(a.dc, 5), 0);
+    EXPECT_EQ(GetStretchBltMode(a.dc), HALFTONE) << "a refused mode changes nothing";
+    EXPECT_EQ(SetStretchBltMode(a.dc, COLORONCOLOR), HALFTONE);
+    EXPECT_EQ(SetStretchBltMode(nullptr, HALFTONE), 0);
+    POINT before = {-1, -1};
+    EXPECT_TRUE(SetBrushOrgEx(a.dc, 3, 4, &before));
+    EXPECT_EQ(std::vector<LONG>({before.x, before.y}), std::vector<LONG>({0, 0}));
+    EXPECT_TRUE(SetBrushOrgEx(a.dc, 0, 0, &before));
+    EXPECT_EQ(std::vector<LONG>({before.x, before.y}), std::vector<LONG>({3, 4}));
+}
+
+// HALFTONE averages; the exact pixels are the system's own (Wine
+// interpolates, Windows and the layer average the area), so these are the
+// properties that any averaging stretch has.
+struct HalftoneCase {
+    const char* what;
+    SIZE source;
+    SIZE target;
+};
+
+// A source whose left `split` columns are `left` and the rest `right`,
+// stretched in HALFTONE to `target`; the target's pixels row by row.
+std::vector<COLORREF> HalftoneOfHalves(SIZE source, SIZE target, int split, COLORREF left, COLORREF right)
+{
+    MemoryBitmap from(source.cx, source.cy), to(target.cx, target.cy);
+    for (int y = 0; y < source.cy; ++y)
+        for (int x = 0; x < source.cx; ++x) SetPixel(from.dc, x, y, x < split ? left : right);
+    SetStretchBltMode(to.dc, HALFTONE);
+    SetBrushOrgEx(to.dc, 0, 0, nullptr);
+    EXPECT_TRUE(StretchBlt(to.dc, 0, 0, target.cx, target.cy, from.dc, 0, 0, source.cx, source.cy, SRCCOPY));
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < target.cy; ++y)
+        for (int x = 0; x < target.cx; ++x) pixels.push_back(GetPixel(to.dc, x, y));
+    return pixels;
+}
+
+const HalftoneCase kHalftoneSizes[] = {
+    {"shrinking 3 to 1", {12, 9}, {4, 3}},
+    {"shrinking by no whole factor", {16, 14}, {6, 5}},
+    {"growing", {6, 4}, {15, 9}},
+    {"growing across, shrinking down", {8, 12}, {20, 5}},
+};
+
+TEST(Halftone, AUniformSourceStaysUniform)
+{
+    constexpr COLORREF COLOUR = RGB(200, 97, 33);
+    for (const HalftoneCase& c : kHalftoneSizes) {
+        SCOPED_TRACE(c.what);
+        for (COLORREF pixel : HalftoneOfHalves(c.source, c.target, 0, COLOUR, COLOUR)) ASSERT_EQ(pixel, COLOUR);
+    }
+}
+
+// Each target pixel wholly on one side of the seam has that side's colour;
+// only those next to the seam may mix the two.
+TEST(Halftone, TwoHalvesStayApartButAlongTheSeam)
+{
+    constexpr COLORREF LEFT = RGB(220, 30, 40), RIGHT = RGB(10, 60, 230);
+    for (const HalftoneCase& c : kHalftoneSizes) {
+        SCOPED_TRACE(c.what);
+        const int split = c.source.cx / 2;
+        const double seam = double(split) * c.target.cx / c.source.cx;  // in target pixels
+        const std::vector<COLORREF> pixels = HalftoneOfHalves(c.source, c.target, split, LEFT, RIGHT);
+        for (int y = 0; y < c.target.cy; ++y) {
+            for (int x = 0; x < c.target.cx; ++x) {
+                const COLORREF pixel = pixels[static_cast<size_t>(y * c.target.cx + x)];
+                if (x + 1 < seam - 1) EXPECT_EQ(pixel, LEFT) << "at " << x << ", " << y;
+                if (x > seam + 1) EXPECT_EQ(pixel, RIGHT) << "at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 // ---- BitBlt ----
 
 class Copy : public testing::TestWithParam<BlitCase> {};

@@ -657,7 +657,8 @@ BOOL DestroyIcon(HICON icon);
 // Bitmaps are device bitmaps at the screen's depth, 32 bits a pixel; an
 // 8-bit or 4-bit bitmap resource is converted once, when it is loaded. A
 // memory device context starts with a 1 x 1 monochrome bitmap selected, as
-// on Windows. The stretch mode is always Windows' default, BLACKONWHITE.
+// on Windows. A device context's stretch mode starts as Windows' default,
+// BLACKONWHITE; COLORONCOLOR and HALFTONE may be set.
 struct BITMAP {
     LONG bmType;
     LONG bmWidth;
@@ -703,6 +704,14 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
 BOOL GdiFlush();
 BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                 int sourceWidth, int sourceHeight, DWORD operation);
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+#define HALFTONE 4
+// Returns the mode before, or 0 for a mode that is refused.
+int SetStretchBltMode(HDC dc, int mode);
+int GetStretchBltMode(HDC dc);
+BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT previous);
 
 // ---- Dialogs and message boxes -------------------------------------------
 //

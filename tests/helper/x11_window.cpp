@@ -106,9 +106,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "x11_window: no X display\n");
         return 2;
     }
-    if (argc == 2 && std::strcmp(argv[1], "parent") == 0) return Parent(display);
-    if (argc == 2 && std::strcmp(argv[1], "focus") == 0) return Focus(display);
-    if (argc == 3 && std::strcmp(argv[1], "send") == 0) return Send(display, std::strtoul(argv[2], nullptr, 0));
-    std::fprintf(stderr, "usage: x11_window parent | focus | send WINDOW\n");
-    return 2;
+    int result = 2;
+    if (argc == 2 && std::strcmp(argv[1], "parent") == 0) result = Parent(display);
+    else if (argc == 2 && std::strcmp(argv[1], "focus") == 0) result = Focus(display);
+    else if (argc == 3 && std::strcmp(argv[1], "send") == 0) result = Send(display, std::strtoul(argv[2], nullptr, 0));
+    else std::fprintf(stderr, "usage: x11_window parent | focus | send WINDOW\n");
+    // Closed, so that a build under the leak checker ends with the mode's own code.
+    XCloseDisplay(display);
+    return result;
 }

@@ -116,8 +116,8 @@ public:
     virtual void ReadImage(uintptr_t image, PixelBuffer& pixels) {}
     virtual void ForgetImage(uintptr_t image) {}
     // Copies a block of a kept image onto a window's client area, stretched
-    // as StretchBlt stretches when the sizes differ.
-    virtual void DrawImage(HWND window, uintptr_t image, const PixelBlock& from, const PixelBlock& to) {}
+    // as StretchBlt stretches in that stretch mode when the sizes differ.
+    virtual void DrawImage(HWND window, uintptr_t image, const PixelBlock& from, const PixelBlock& to, int mode) {}
     virtual void FillWindow(HWND window, const RECT& area, uint32_t pixel) {}
     // Puts `image` at `at` of a window's client area, only where `opaque`
     // (one entry a pixel, rows from the top) is not 0: an icon.

@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace winsys {
 namespace {
@@ -37,12 +38,25 @@ constexpr int64_t LARGEST_SIDE = 0x7FFFFFE;
 constexpr int64_t LARGEST_BITMAP_BYTES = INT32_MAX;
 // LoadIconA loads icons at the system's icon size.
 constexpr int ICON_SIZE = 32;
+// Stretched copies kept of one bitmap: a frame on two monitors of
+// different sizes, and room for a change.
+constexpr size_t STRETCHED_COPIES = 4;
+
+// A stretch of a bitmap made once and copied from on every later
+// StretchBlt of the same block to the same size in the same mode, as a
+// display server keeps its stretched copies: a tick does no filtering.
+struct StretchedCopy {
+    PixelBlock from;
+    int mode;
+    PixelBuffer pixels;
+};
 
 struct Bitmap {
     PixelBuffer pixels;  // only its size while a display server keeps the pixels
     bool monochrome;
     HDC selectedInto;  // null when not selected, and for the stock bitmap, which any number share
     uintptr_t serverImage = 0;  // the display server's copy, which then is the only one
+    std::vector<StretchedCopy> stretched;  // forgotten when anything draws on the bitmap
 };
 
 struct Brush {
@@ -60,6 +74,8 @@ struct DeviceContext {
     HGDIOBJ bitmap;
     HGDIOBJ brush;
     bool drawnOn;
+    int stretchMode = BLACKONWHITE;
+    POINT brushOrigin = {0, 0};
 };
 
 struct GdiObject {
@@ -303,7 +319,12 @@ bool FindSurface(HDC handle, Surface& surface)
     return true;
 }
 
-void MarkDrawn(HDC handle) { FindBody<DeviceContext>(handle)->drawnOn = true; }
+void MarkDrawn(HDC handle)
+{
+    DeviceContext* dc = FindBody<DeviceContext>(handle);
+    dc->drawnOn = true;
+    if (Bitmap* bitmap = dc->memory ? FindBody<Bitmap>(dc->bitmap) : nullptr) bitmap->stretched.clear();
+}
 
 PixelBlock BlockOnSurface(const Surface& surface, const PixelBlock& block)
 {
@@ -325,7 +346,7 @@ BOOL BlitOnServer(DeviceContext& target, const PixelBlock& to, const DeviceConte
     if (!target.window) return TRUE;  // the whole screen is the server's own
     KeepOnServer(*bitmap);
     if (!bitmap->serverImage) return TRUE;
-    TheBackend().DrawImage(target.window, bitmap->serverImage, from, to);
+    TheBackend().DrawImage(target.window, bitmap->serverImage, from, to, target.stretchMode);
     target.drawnOn = true;
     return TRUE;
 }
@@ -336,6 +357,32 @@ bool IsServerWindow(HDC handle)
 {
     const DeviceContext* dc = FindBody<DeviceContext>(handle);
     return dc && IsServerWindow(*dc);
+}
+
+// A bitmap's stretch to the target block's size, made on first use; null
+// where none is kept: equal sizes, a source that is no bitmap, or a block
+// that reaches outside what may be read of it.
+const PixelBuffer* StretchedCopyOf(const Surface& source, const PixelBlock& from, const PixelBlock& to, int mode)
+{
+    if (!source.bitmap || (from.width == to.width && from.height == to.height)) return nullptr;
+    const RECT readable = source.clip;
+    if (from.x < readable.left || from.y < readable.top || int64_t{from.x} + from.width > readable.right ||
+        int64_t{from.y} + from.height > readable.bottom)
+        return nullptr;
+    std::vector<StretchedCopy>& copies = source.bitmap->stretched;
+    for (const StretchedCopy& copy : copies) {
+        if (copy.mode == mode && copy.from.x == from.x && copy.from.y == from.y && copy.from.width == from.width &&
+            copy.from.height == from.height && copy.pixels.width == to.width && copy.pixels.height == to.height)
+            return &copy.pixels;
+    }
+    // Sizes come and go (a window resized, a monitor added): only the
+    // latest few are kept.
+    if (copies.size() >= STRETCHED_COPIES) copies.erase(copies.begin());
+    PixelBuffer pixels{to.width, to.height, std::vector<uint32_t>(static_cast<size_t>(to.width) * to.height, 0)};
+    StretchPixels(pixels, RECT{0, 0, to.width, to.height}, PixelBlock{0, 0, to.width, to.height}, *source.pixels,
+                  readable, from, mode);
+    copies.push_back(StretchedCopy{from, mode, std::move(pixels)});
+    return &copies.back().pixels;
 }
 
 BOOL Blit(HDC target, const PixelBlock& to, HDC source, const PixelBlock& from, DWORD operation)
@@ -357,9 +404,15 @@ BOOL Blit(HDC target, const PixelBlock& to, HDC source, const PixelBlock& from, 
     PixelBuffer before;
     const PixelBuffer* sourcePixels = sourceSurface.pixels;
     if (sourcePixels == targetSurface.pixels) sourcePixels = &(before = *sourceSurface.pixels);
-    if (!StretchPixels(*targetSurface.pixels, targetSurface.clip, onTarget, *sourcePixels, sourceSurface.clip,
-                       onSource))
+    if (const PixelBuffer* copy = StretchedCopyOf(sourceSurface, onSource, onTarget, targetDC->stretchMode)) {
+        const PixelBlock whole = {0, 0, copy->width, copy->height};
+        if (!StretchPixels(*targetSurface.pixels, targetSurface.clip, onTarget, *copy, RECT{0, 0, whole.width,
+                           whole.height}, whole, targetDC->stretchMode))
+            return TRUE;
+    } else if (!StretchPixels(*targetSurface.pixels, targetSurface.clip, onTarget, *sourcePixels, sourceSurface.clip,
+                              onSource, targetDC->stretchMode)) {
         return TRUE;
+    }
     if (targetSurface.bitmap && targetSurface.bitmap->monochrome) KeepWhiteOnly(*targetSurface.pixels);
     MarkDrawn(target);
     return TRUE;
@@ -674,6 +727,30 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
 {
     return Blit(target, PixelBlock{x, y, width, height}, source, PixelBlock{sourceX, sourceY, width, height},
                 operation);
+}
+
+// The modes the program uses; WHITEONBLACK is not one of them.
+int SetStretchBltMode(HDC dc, int mode)
+{
+    DeviceContext* context = FindBody<DeviceContext>(dc);
+    if (!context || (mode != BLACKONWHITE && mode != COLORONCOLOR && mode != HALFTONE)) return 0;
+    return std::exchange(context->stretchMode, mode);
+}
+
+int GetStretchBltMode(HDC dc)
+{
+    const DeviceContext* context = FindBody<DeviceContext>(dc);
+    return context ? context->stretchMode : 0;
+}
+
+// Brushes are solid colours here: the origin is kept, and changes nothing.
+BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT previous)
+{
+    DeviceContext* context = FindBody<DeviceContext>(dc);
+    if (!context) return FALSE;
+    if (previous) *previous = context->brushOrigin;
+    context->brushOrigin = POINT{x, y};
+    return TRUE;
 }
 
 BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,

@@ -1,12 +1,13 @@
-// Fills, copies and stretches on pixel buffers. The stretch rule was found
-// by probing Wine's StretchBlt with one dark pixel at a time in every
-// source position; see pixels.h.
+// Fills, copies and stretches on pixel buffers. The stretch rules of
+// BLACKONWHITE and COLORONCOLOR were found by probing Wine's StretchBlt
+// with one marked pixel at a time in every source position; see pixels.h.
 
 #include "pixels.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace winsys {
 namespace {
@@ -106,10 +107,18 @@ private:
     FloorSequence next_;
 };
 
-// A span moved to source coordinates and cut to what may be read.
-Span Place(Span span, int32_t start, int32_t readableBegin, int32_t readableEnd)
+// Which of a span's source pixels a shrink takes: all of them (ANDed), or,
+// for COLORONCOLOR, the last column and the first row, as Wine does.
+enum class Pick { ALL, FIRST, LAST };
+
+// A span moved to source coordinates and cut to what may be read, then
+// picked from.
+Span Place(Span span, int32_t start, int32_t readableBegin, int32_t readableEnd, Pick pick)
 {
-    return Span{std::max<int64_t>(span.first + start, readableBegin), std::min<int64_t>(span.end + start, readableEnd)};
+    const Span placed = {std::max<int64_t>(span.first + start, readableBegin),
+                         std::min<int64_t>(span.end + start, readableEnd)};
+    if (placed.first >= placed.end || pick == Pick::ALL) return placed;
+    return pick == Pick::FIRST ? Span{placed.first, placed.first + 1} : Span{placed.end - 1, placed.end};
 }
 
 // Source columns of up to this many target columns are worked out at once,
@@ -151,8 +160,10 @@ void ReduceColumns(uint32_t* out, const uint32_t* values, int32_t offset, const 
 // across the columns of every target pixel; otherwise each source row is.
 // The columns are walked once per chunk, not once per row and pixel.
 void StretchArea(PixelBuffer& target, const RECT& area, const PixelBlock& to, const PixelBuffer& source,
-                 const RECT& readable, const PixelBlock& from)
+                 const RECT& readable, const PixelBlock& from, bool colourOnColour)
 {
+    const Pick columnPick = colourOnColour ? Pick::LAST : Pick::ALL;
+    const Pick rowPick = colourOnColour ? Pick::FIRST : Pick::ALL;
     ColumnSpan columns[COLUMN_CHUNK];
     uint32_t rowsAnded[ROW_CHUNK];
     for (int32_t left = area.left; left < area.right; left += COLUMN_CHUNK) {
@@ -161,7 +172,7 @@ void StretchArea(PixelBuffer& target, const RECT& area, const PixelBlock& to, co
         int32_t sourceLeft = INT32_MAX, sourceRight = INT32_MIN;
         bool singleColumns = true;
         for (int32_t i = 0; i < count; ++i, columnWalk.Advance()) {
-            const Span placed = Place(columnWalk.Current(), from.x, readable.left, readable.right);
+            const Span placed = Place(columnWalk.Current(), from.x, readable.left, readable.right, columnPick);
             singleColumns = singleColumns && placed.end - placed.first == 1;
             columns[i] = ColumnSpan{0, 0};
             if (placed.first >= placed.end) continue;
@@ -174,7 +185,7 @@ void StretchArea(PixelBuffer& target, const RECT& area, const PixelBlock& to, co
         const bool rowsFit = sourceRight - sourceLeft <= ROW_CHUNK;
         AxisWalk rows(from.height, to.height, area.top - to.y);
         for (int32_t y = area.top; y < area.bottom; ++y, rows.Advance()) {
-            const Span sourceRows = Place(rows.Current(), from.y, readable.top, readable.bottom);
+            const Span sourceRows = Place(rows.Current(), from.y, readable.top, readable.bottom, rowPick);
             if (sourceRows.first >= sourceRows.end) continue;
             uint32_t* out = &target.pixels[static_cast<size_t>(y) * target.width + left];
             auto sourceRow = [&](int64_t row) { return &source.pixels[static_cast<size_t>(row) * source.width]; };
@@ -190,6 +201,86 @@ void StretchArea(PixelBuffer& target, const RECT& area, const PixelBlock& to, co
                 for (int32_t x = 0; x < width; ++x) rowsAnded[x] &= pixels[x];
             }
             ReduceColumns(out, rowsAnded, sourceLeft, columns, count, true, singleColumns);
+        }
+    }
+}
+
+// A source pixel's share in one target pixel along an axis.
+struct Tap {
+    int32_t source;  // source coordinate
+    uint32_t weight;
+};
+
+// Along one axis, the taps of each target pixel k of the area: taps[tapStart[k]]
+// up to taps[tapStart[k + 1]].
+struct AxisTaps {
+    std::vector<Tap> taps;
+    std::vector<size_t> tapStart;
+};
+
+// HALFTONE along one axis, in whole numbers (S and T: the source and target
+// lengths). Shrinking, target pixel k covers [kS, (k + 1)S) and source
+// pixel i covers [iT, (i + 1)T), both in units of 1/T of a source pixel:
+// their overlap is the weight. Growing, the centre of target pixel k lies
+// ((2k + 1)S - T) / 2T source pixels past the first one's centre (at least
+// 0); the two source pixels around it share 2T by their distance. Only
+// source pixels within [readableBegin, readableEnd) count.
+AxisTaps HalftoneTaps(int32_t sourceLength, int32_t targetLength, int32_t firstTarget, int32_t count,
+                      int32_t start, int32_t readableBegin, int32_t readableEnd)
+{
+    AxisTaps axis;
+    const int64_t S = sourceLength, T = targetLength;
+    auto add = [&](int64_t source, int64_t weight) {
+        const int64_t at = source + start;
+        if (weight > 0 && at >= readableBegin && at < readableEnd)
+            axis.taps.push_back(Tap{static_cast<int32_t>(at), static_cast<uint32_t>(weight)});
+    };
+    for (int64_t k = firstTarget; k < int64_t{firstTarget} + count; ++k) {
+        axis.tapStart.push_back(axis.taps.size());
+        if (S > T) {
+            const int64_t begin = k * S, end = (k + 1) * S;
+            for (int64_t i = begin / T; i * T < end; ++i) add(i, std::min(end, (i + 1) * T) - std::max(begin, i * T));
+        } else {
+            const int64_t centre = std::max<int64_t>((2 * k + 1) * S - T, 0);
+            const int64_t left = centre / (2 * T), part = centre % (2 * T);
+            add(left, 2 * T - (left + 1 < S ? part : 0));
+            if (left + 1 < S) add(left + 1, part);
+        }
+    }
+    axis.tapStart.push_back(axis.taps.size());
+    return axis;
+}
+
+// Each target pixel is the weighted mean of its source pixels, channel by
+// channel, rounded; one with no readable source pixel keeps what it had.
+void HalftoneArea(PixelBuffer& target, const RECT& area, const PixelBlock& to, const PixelBuffer& source,
+                  const RECT& readable, const PixelBlock& from)
+{
+    const AxisTaps columns = HalftoneTaps(from.width, to.width, area.left - to.x, area.right - area.left, from.x,
+                                          readable.left, readable.right);
+    const AxisTaps rows = HalftoneTaps(from.height, to.height, area.top - to.y, area.bottom - area.top, from.y,
+                                       readable.top, readable.bottom);
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        const size_t row = static_cast<size_t>(y - area.top);
+        uint32_t* out = &target.pixels[static_cast<size_t>(y) * target.width];
+        for (int32_t x = area.left; x < area.right; ++x) {
+            const size_t column = static_cast<size_t>(x - area.left);
+            uint64_t red = 0, green = 0, blue = 0, total = 0;
+            for (size_t r = rows.tapStart[row]; r < rows.tapStart[row + 1]; ++r) {
+                const Tap rowTap = rows.taps[r];
+                const uint32_t* sourceRow = &source.pixels[static_cast<size_t>(rowTap.source) * source.width];
+                for (size_t c = columns.tapStart[column]; c < columns.tapStart[column + 1]; ++c) {
+                    const uint64_t weight = uint64_t{rowTap.weight} * columns.taps[c].weight;
+                    const uint32_t pixel = sourceRow[columns.taps[c].source];
+                    red += weight * (pixel >> 16 & 0xFF);
+                    green += weight * (pixel >> 8 & 0xFF);
+                    blue += weight * (pixel & 0xFF);
+                    total += weight;
+                }
+            }
+            if (total == 0) continue;
+            const auto mean = [total](uint64_t sum) { return static_cast<uint32_t>((sum + total / 2) / total); };
+            out[x] = mean(red) << 16 | mean(green) << 8 | mean(blue);
         }
     }
 }
@@ -240,7 +331,7 @@ bool FillPixels(PixelBuffer& target, const RECT& clip, const RECT& area, uint32_
 }
 
 bool StretchPixels(PixelBuffer& target, const RECT& clip, const PixelBlock& to, const PixelBuffer& source,
-                   const RECT& readable, const PixelBlock& from)
+                   const RECT& readable, const PixelBlock& from, int mode)
 {
     if (to.width <= 0 || to.height <= 0 || from.width <= 0 || from.height <= 0) return false;
     const RECT area = Intersection(Intersection(clip, BoundsOf(target)), RectOf(to));
@@ -248,8 +339,10 @@ bool StretchPixels(PixelBuffer& target, const RECT& clip, const PixelBlock& to, 
     const RECT sourceArea = Intersection(readable, BoundsOf(source));
     if (from.width == to.width && from.height == to.height)
         CopyArea(target, area, to, source, sourceArea, from);
+    else if (mode == HALFTONE)
+        HalftoneArea(target, area, to, source, sourceArea, from);
     else
-        StretchArea(target, area, to, source, sourceArea, from);
+        StretchArea(target, area, to, source, sourceArea, from, mode == COLORONCOLOR);
     return true;
 }
 

@@ -24,16 +24,25 @@ RECT Translated(const RECT& rect, POINT by);
 bool FillPixels(PixelBuffer& target, const RECT& clip, const RECT& area, uint32_t pixel);
 
 // Stretches the source block onto the target block as StretchBlt does in
-// Windows' default mode (BLACKONWHITE), with positive sizes; equal sizes
-// make it BitBlt's copy. Along each axis, of a longer side L and a shorter
-// side S, pixel i of the longer side goes with pixel ((2i + 1)S - 1) / 2L of
-// the shorter: growing repeats source pixels so, and shrinking ANDs together
-// all the source pixels that go with one target pixel. Shrinking to a single
-// pixel leaves out the last source pixel, as Windows does. Source pixels
-// outside `readable` (source coordinates) are left out; a target pixel left
-// with none keeps what it had.
+// the stretch mode given, with positive sizes; equal sizes make it BitBlt's
+// copy. Source pixels outside `readable` (source coordinates) are left out;
+// a target pixel left with none keeps what it had.
+//
+// BLACKONWHITE (Windows' default) and COLORONCOLOR, pixel for pixel as
+// Windows (under Wine) stretches: along each axis, of a longer side L and a
+// shorter side S, pixel i of the longer side goes with pixel
+// ((2i + 1)S - 1) / 2L of the shorter. Growing repeats source pixels so.
+// Shrinking, BLACKONWHITE ANDs together all the source pixels that go with
+// one target pixel, and COLORONCOLOR keeps one of them: of the columns the
+// last, of the rows the first. Shrinking to a single pixel leaves out the
+// last source pixel, as Windows does.
+//
+// HALFTONE averages: shrinking, the source area under each target pixel,
+// each source pixel weighted by how much of it lies there (a box filter);
+// growing, the two source pixels nearest to the target pixel's centre,
+// weighted by their distance from it (a linear filter).
 bool StretchPixels(PixelBuffer& target, const RECT& clip, const PixelBlock& to, const PixelBuffer& source,
-                   const RECT& readable, const PixelBlock& from);
+                   const RECT& readable, const PixelBlock& from, int mode);
 
 // Puts `image` with its top-left corner at `at`, only where `opaque` (one
 // entry a pixel, rows from the top) is not 0.

@@ -249,9 +249,9 @@ public:
     void ReadImage(uintptr_t image, PixelBuffer& pixels) override { images_.Read(image, pixels); }
     void ForgetImage(uintptr_t image) override { images_.Forget(image); }
 
-    void DrawImage(HWND window, uintptr_t image, const PixelBlock& from, const PixelBlock& to) override
+    void DrawImage(HWND window, uintptr_t image, const PixelBlock& from, const PixelBlock& to, int mode) override
     {
-        if (const XWindow x = XWindowOf(window)) images_.Draw(x, image, from, to);
+        if (const XWindow x = XWindowOf(window)) images_.Draw(x, image, from, to, mode);
     }
 
     void FillWindow(HWND window, const RECT& area, uint32_t pixel) override

@@ -94,22 +94,22 @@ void X11Images::Forget(uintptr_t image)
 
 // Made once from the image read back from the server, with the same pixel
 // rule as everywhere else in the layer.
-Pixmap X11Images::Stretched(uintptr_t image, const PixelBlock& from, const PixelBlock& to)
+Pixmap X11Images::Stretched(uintptr_t image, const PixelBlock& from, const PixelBlock& to, int mode)
 {
-    const StretchKey key{image, from.x, from.y, from.width, from.height, to.width, to.height};
+    const StretchKey key{image, from.x, from.y, from.width, from.height, to.width, to.height, mode};
     auto found = stretched_.find(key);
     if (found != stretched_.end()) return found->second;
     PixelBuffer source;
     Read(image, source);
     PixelBuffer result{to.width, to.height, std::vector<uint32_t>(static_cast<size_t>(to.width) * to.height, 0)};
     StretchPixels(result, RECT{0, 0, to.width, to.height}, PixelBlock{0, 0, to.width, to.height}, source,
-                  RECT{0, 0, source.width, source.height}, from);
+                  RECT{0, 0, source.width, source.height}, from, mode);
     const Pixmap pixmap = Upload(BufferRows(result));
     stretched_.emplace(key, pixmap);
     return pixmap;
 }
 
-void X11Images::Draw(XWindow target, uintptr_t image, const PixelBlock& from, const PixelBlock& to)
+void X11Images::Draw(XWindow target, uintptr_t image, const PixelBlock& from, const PixelBlock& to, int mode)
 {
     if (!sizes_.count(image)) return;
     if (from.width == to.width && from.height == to.height) {
@@ -117,7 +117,7 @@ void X11Images::Draw(XWindow target, uintptr_t image, const PixelBlock& from, co
                   static_cast<unsigned>(to.height), to.x, to.y);
         return;
     }
-    XCopyArea(display_, Stretched(image, from, to), target, gc_, 0, 0, static_cast<unsigned>(to.width),
+    XCopyArea(display_, Stretched(image, from, to, mode), target, gc_, 0, 0, static_cast<unsigned>(to.width),
               static_cast<unsigned>(to.height), to.x, to.y);
 }
 

@@ -1,7 +1,7 @@
 // Device bitmaps as X pixmaps at the screen's depth: uploaded once, copied
 // to windows by the server. A stretched copy is made once for each source
-// block and size and kept with its image, since a saver's window never
-// changes size; the program keeps no pixels.
+// block, size and stretch mode and kept with its image, since a saver's
+// window never changes size; the program keeps no pixels.
 #pragma once
 
 #include "../core/backend.h"
@@ -26,17 +26,17 @@ public:
     uintptr_t Keep(const ImageRows& rows);
     void Read(uintptr_t image, PixelBuffer& pixels);
     void Forget(uintptr_t image);
-    void Draw(XWindow target, uintptr_t image, const PixelBlock& from, const PixelBlock& to);
+    void Draw(XWindow target, uintptr_t image, const PixelBlock& from, const PixelBlock& to, int mode);
     void Fill(XWindow target, const RECT& area, uint32_t pixel);
     // Pixels sent for one drawing only (an icon), where `opaque` is not 0.
     void DrawMasked(XWindow target, const PixelBuffer& image, const uint8_t* opaque, POINT at);
     unsigned PixmapCount() const;
 
 private:
-    using StretchKey = std::tuple<uintptr_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>;
+    using StretchKey = std::tuple<uintptr_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int>;
 
     Pixmap Upload(const ImageRows& rows);
-    Pixmap Stretched(uintptr_t image, const PixelBlock& from, const PixelBlock& to);
+    Pixmap Stretched(uintptr_t image, const PixelBlock& from, const PixelBlock& to, int mode);
 
     Display* display_;
     XWindow root_;
