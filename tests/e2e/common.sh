@@ -39,6 +39,25 @@ expect_exact_frame() {
     fail "$(basename "$2" .bmp) at ($3, $4): $got pixels differ"
 }
 
+# expect_averaged_frame SHOT CROP FRAME_BMP...: the part CROP (WxH+X+Y) of
+# the screenshot is one of the frames shrunk or grown by averaging, within
+# 3 % (mean absolute difference): a stretch that drops or ANDs pixels is
+# far from it (15 % for the preview's 152 x 112).
+expect_averaged_frame() {
+  local shot="$1" crop="$2" best=100 frame region reference difference
+  shift 2
+  region=$(mktemp --suffix=.png) reference=$(mktemp --suffix=.png)
+  convert "$shot" -crop "$crop" +repage "$region"
+  for frame in "$@"; do
+    convert "$frame" -filter box -resize "${crop%%+*}!" "$reference"
+    difference=$(compare -metric MAE "$region" "$reference" null: 2>&1 | sed -E 's/.*\((.*)\)/\1/')
+    best=$(awk -v a="$best" -v b="$difference" 'BEGIN { print (b * 100 < a) ? b * 100 : a }')
+  done
+  rm -f "$region" "$reference"
+  awk -v d="$best" 'BEGIN { exit !(d < 3) }' && pass "the frame averaged onto $crop: ${best} % off" ||
+    fail "the frame on $crop is ${best} % off the averaged frame"
+}
+
 wait_for_window() {
   for _ in $(seq 100); do
     xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0

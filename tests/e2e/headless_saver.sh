@@ -61,6 +61,13 @@ expect_exact_frame "$work/near/ticks/tick-00002.png" "$frames/BITMAP04.bmp" 272 
 run stretched 800x600 2 "" /s
 expect_code stretched 0
 expect_frame "$work/stretched/ticks/tick-00001.png" "stretched frame" 0 0 800 600
+expect_averaged_frame "$work/stretched/ticks/tick-00001.png" 800x600+0+0 "$frames/BITMAP00.bmp"
+
+# The preview's size: both views shrunk by averaging, not into speckles.
+run preview-far 152x112 1 "" /s
+expect_averaged_frame "$work/preview-far/ticks/tick-00001.png" 152x112+0+0 "$frames/BITMAP00.bmp"
+run preview-near 152x112 1 "[DISTANCE_SECTION]\nDISTANCE=0\n" /s
+expect_averaged_frame "$work/preview-near/ticks/tick-00001.png" 152x112+0+0 "$frames/BITMAP03.bmp"
 
 # The program's own path changes nothing: folders and names with blanks,
 # quotes, Japanese whose UTF-8 bytes read as Shift JIS lead bytes, and bytes

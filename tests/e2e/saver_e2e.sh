@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The real aokiri.scr under Wine on a virtual X server: exit codes of the
 # command-line tails, and what the screen shows.
-#   saver_e2e.sh AOKIRI_SCR TEST_HELPER_EXE
+#   saver_e2e.sh AOKIRI_SCR TEST_HELPER_EXE RESOURCES_DIR
 # Uses the DISPLAY and WINEPREFIX that scripts/test.sh sets up (a 1024 x 768
 # screen); the 800 x 600 check starts a screen of its own, with a copy of
 # the prefix. Tails go through the helper's CreateProcessA byte for byte.
 set -uo pipefail
-scr="$1" helper="$2"
+scr="$1" helper="$2" frames="$3"
 wine=/usr/lib/wine/wine64
 work=$(mktemp -d)
 source "$(dirname "$0")/../../scripts/lib.sh"
@@ -120,6 +120,7 @@ no_settings
 full_screen stretched 1x1+400+300
 shot="$work/stretched.png"
 expect_frame "$shot" "stretched frame" 0 0 800 600
+expect_averaged_frame "$shot" 800x600+0+0 "$frames"/BITMAP0[012].bmp
 /usr/lib/wine/wineserver -k
 stop_virtual_display
 export DISPLAY="$saved_display" WINEPREFIX="$saved_prefix"

@@ -125,6 +125,7 @@ in_parent() {
   local run=$!
   shoot "$name" 1x1+260+220
   expect_frame "$work/$name.png" "$name" 100 100 320 240
+  expect_averaged_frame "$work/$name.png" 320x240+100+100 "$frames"/BITMAP0[012].bmp
   xdotool mousemove 200 200 key a click 1
   frames_go_on "$run" 320x240+100+100 && pass "$name: input is not its business" || fail "$name: ended on input"
   echo destroy >&"${parent[1]}"
@@ -145,6 +146,7 @@ start_virtual_display 800x600x24
 no_settings
 full_screen stretched 1x1+400+300
 expect_frame "$work/stretched.png" "stretched frame" 0 0 800 600
+expect_averaged_frame "$work/stretched.png" 800x600+0+0 "$frames"/BITMAP0[012].bmp
 stop_virtual_display
 export DISPLAY="$saved_display"
 
