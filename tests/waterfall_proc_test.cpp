@@ -275,13 +275,37 @@ TEST_F(WaterfallProcTest, EmptySlotDrawsNothingAndHoldsTheImageStill)
     EXPECT_EQ(Tick(), Calls(PlacedTick("BITMAP05", 4, -4, 8, 15)));
 }
 
-TEST_F(WaterfallProcTest, WindowSmallerThanTheFrameGetsItStretched)
+// The stretch averages where the system can (HALFTONE, with the brush
+// origin set as that mode asks); Windows 95, 98 and Me have no HALFTONE,
+// and there the dropped pixels are left out (COLORONCOLOR).
+TEST_F(WaterfallProcTest, WindowSmallerThanTheFrameGetsItStretchedInTheBestModeThereIs)
 {
-    MakeWindow(6, 40);
-    Create();
-    std::vector<std::string> calls = Tick();
-    ASSERT_EQ(calls.size(), 9u);
-    EXPECT_EQ(calls[5], "StretchBlt(windowDC,0,0,6,40,memoryDC,0,0,480,640,SRCCOPY)");
+    const struct {
+        const char* what;
+        bool systemHasHalftone;
+        std::vector<std::string> stretch;
+    } cases[] = {
+        {"HALFTONE", true,
+         {"SetStretchBltMode(windowDC,4)=1", "SetBrushOrgEx(windowDC,0,0)",
+          "StretchBlt(windowDC,0,0,6,40,memoryDC,0,0,480,640,SRCCOPY)"}},
+        {"no HALFTONE", false,
+         {"SetStretchBltMode(windowDC,4)=0", "SetStretchBltMode(windowDC,3)=1",
+          "StretchBlt(windowDC,0,0,6,40,memoryDC,0,0,480,640,SRCCOPY)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeWindow(6, 40);
+        Create();
+        if (!c.systemHasHalftone) call_log::RefuseHalftone();
+        const std::vector<std::string> calls = Tick();
+        const std::vector<std::string> placed = PlacedTick("BITMAP00", 0, 0, 6, 40);
+        ASSERT_EQ(calls.size(), placed.size() - 1 + c.stretch.size());
+        // Between selecting the frame and selecting it out again.
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + 5, calls.end() - 3), c.stretch);
+        WaterfallProc(window, WM_DESTROY, 0, 0);
+        created = false;
+        DestroyWindow(window);
+    }
 }
 
 TEST_F(WaterfallProcTest, WithoutFramesTicksOnlyAdvanceTheIndex)

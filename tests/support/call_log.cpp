@@ -14,6 +14,7 @@ namespace {
 
 bool recording;
 bool failSetTimer;
+bool refuseHalftone;
 std::vector<std::string> calls;
 std::map<const void*, std::string> names;
 
@@ -61,6 +62,8 @@ struct Real {
     decltype(&SelectObject) selectObject;
     decltype(&BitBlt) bitBlt;
     decltype(&StretchBlt) stretchBlt;
+    decltype(&SetStretchBltMode) setStretchBltMode;
+    decltype(&SetBrushOrgEx) setBrushOrg;
     decltype(&DeleteDC) deleteDC;
     decltype(&DeleteObject) deleteObject;
 } real;
@@ -93,6 +96,7 @@ UINT_PTR WINAPI RecordSetTimer(HWND window, UINT_PTR id, UINT period, TIMERPROC 
     UINT_PTR result = 0;
     if (failSetTimer) {
         failSetTimer = false;
+    refuseHalftone = false;
     } else {
         result = real.setTimer(window, id, period, procedure);
     }
@@ -172,6 +176,19 @@ BOOL WINAPI RecordStretchBlt(HDC target, int x, int y, int width, int height, HD
     return real.stretchBlt(target, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, operation);
 }
 
+int WINAPI RecordSetStretchBltMode(HDC dc, int mode)
+{
+    const int previous = refuseHalftone && mode == HALFTONE ? 0 : real.setStretchBltMode(dc, mode);
+    Record("SetStretchBltMode(" + Of(dc) + "," + Of(mode) + ")=" + Of(previous));
+    return previous;
+}
+
+BOOL WINAPI RecordSetBrushOrgEx(HDC dc, int x, int y, LPPOINT previous)
+{
+    Record("SetBrushOrgEx(" + Of(dc) + "," + Of(x) + "," + Of(y) + ")");
+    return real.setBrushOrg(dc, x, y, previous);
+}
+
 BOOL WINAPI RecordDeleteDC(HDC dc)
 {
     Record("DeleteDC(" + Of(dc) + ")");
@@ -214,6 +231,8 @@ void Install()
     Hook(real.selectObject, "SelectObject", &RecordSelectObject);
     Hook(real.bitBlt, "BitBlt", &RecordBitBlt);
     Hook(real.stretchBlt, "StretchBlt", &RecordStretchBlt);
+    Hook(real.setStretchBltMode, "SetStretchBltMode", &RecordSetStretchBltMode);
+    Hook(real.setBrushOrg, "SetBrushOrgEx", &RecordSetBrushOrgEx);
     Hook(real.deleteDC, "DeleteDC", &RecordDeleteDC);
     Hook(real.deleteObject, "DeleteObject", &RecordDeleteObject);
 }
@@ -223,6 +242,7 @@ void Start(HWND subject)
     calls.clear();
     names.clear();
     failSetTimer = false;
+    refuseHalftone = false;
     Name(subject, "window");
     recording = true;
 }
@@ -243,6 +263,8 @@ std::vector<std::string> CallsOf(const std::string& prefix)
 }
 
 void FailNextSetTimer() { failSetTimer = true; }
+
+void RefuseHalftone() { refuseHalftone = true; }
 
 void Name(const void* handle, const std::string& name) { names[handle] = name; }
 

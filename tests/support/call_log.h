@@ -29,6 +29,10 @@ std::vector<std::string> CallsOf(const std::string& prefix);
 // The next SetTimer fails: returns 0 without starting a timer.
 void FailNextSetTimer();
 
+// SetStretchBltMode refuses HALFTONE from now on, as Windows 95, 98 and Me
+// do, until the next Start.
+void RefuseHalftone();
+
 // Gives a handle a name in the record.
 void Name(const void* handle, const std::string& name);
 
