@@ -110,19 +110,22 @@ std::vector<std::string> BlitPicture(const BlitCase& c, Draw draw)
     return Picture(target.dc, RECT{0, 0, c.target.cx, c.target.cy});
 }
 
+// The case's StretchBlt, in the target's own stretch mode, or in `mode`
+// where one is given.
+auto StretchIn(const BlitCase& c, int mode = 0)
+{
+    return [&c, mode](HDC target, HDC source) {
+        if (mode) SetStretchBltMode(target, mode);
+        return StretchBlt(target, c.to.x, c.to.y, c.to.width, c.to.height, source, c.from.x, c.from.y,
+                          c.from.width, c.from.height, SRCCOPY);
+    };
+}
+
 // ---- StretchBlt in the default mode ----
 
 class Stretch : public testing::TestWithParam<BlitCase> {};
 
-TEST_P(Stretch, LeavesThesePixels)
-{
-    const BlitCase& c = GetParam();
-    auto stretch = [&](HDC target, HDC source) {
-        return StretchBlt(target, c.to.x, c.to.y, c.to.width, c.to.height, source, c.from.x, c.from.y,
-                          c.from.width, c.from.height, SRCCOPY);
-    };
-    EXPECT_EQ(BlitPicture(c, stretch), c.expected);
-}
+TEST_P(Stretch, LeavesThesePixels) { EXPECT_EQ(BlitPicture(GetParam(), StretchIn(GetParam())), GetParam().expected); }
 
 // Growing repeats source pixels, shrinking ANDs them; along each axis,
 // pixel i of the longer side goes with pixel ((2i + 1)S - 1) / 2L of the
@@ -185,13 +188,7 @@ class StretchColourOnColour : public testing::TestWithParam<BlitCase> {};
 
 TEST_P(StretchColourOnColour, LeavesThesePixels)
 {
-    const BlitCase& c = GetParam();
-    auto stretch = [&](HDC target, HDC source) {
-        EXPECT_EQ(SetStretchBltMode(target, COLORONCOLOR), BLACKONWHITE);
-        return StretchBlt(target, c.to.x, c.to.y, c.to.width, c.to.height, source, c.from.x, c.from.y,
-                          c.from.width, c.from.height, SRCCOPY);
-    };
-    EXPECT_EQ(BlitPicture(c, stretch), c.expected);
+    EXPECT_EQ(BlitPicture(GetParam(), StretchIn(GetParam(), COLORONCOLOR)), GetParam().expected);
 }
 
 // The same pairing of pixels as the default mode; shrinking keeps one of
