@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -398,6 +399,31 @@ TEST_F(DaemonSettingsFile, KeepsOneFolderPerSetOfValuesClosedToOthers)
         ASSERT_EQ(lstat(folder.c_str(), &info), 0) << folder;
         EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
     }
+}
+
+// The daemons kill savers, sometimes while one writes its settings: the
+// next writer removes what a killed one left, and nothing of a writer that
+// still runs.
+TEST_F(DaemonSettingsFile, RemovesWhatAKilledWriterLeft)
+{
+    const std::optional<int16_t> none;
+    const std::optional<int16_t> fast[4] = {4, none, none, none};
+    const fs::path base = root_ / "base";
+    ASSERT_FALSE(WriteDaemonSettings(base.string(), fast).empty());
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string killed = ".new-" + std::to_string(ended) + "-Ab3dE9";
+    const std::string running = ".new-" + std::to_string(getppid()) + "-Xy7zQ2";
+    for (const std::string& staging : {killed, running}) {
+        fs::create_directory(base / staging);
+        std::ofstream(base / staging / SETTINGS_FILE) << "[SPEED_SECTION]\r\nSPE";
+    }
+
+    ASSERT_FALSE(WriteDaemonSettings(base.string(), fast).empty());
+    EXPECT_FALSE(fs::exists(base / killed)) << "the killed writer's folder is left";
+    EXPECT_TRUE(fs::exists(base / running / SETTINGS_FILE)) << "a running writer's folder was removed";
 }
 
 TEST_F(DaemonSettingsFile, RefusesABaseFolderOthersCouldEnter)
