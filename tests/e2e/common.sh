@@ -7,6 +7,8 @@ pass() { echo "ok: $*"; }
 
 # The largest channel value in a region of a screenshot, 0 to 255.
 region_max() { convert "$1" -crop "$2" +repage -format '%[fx:int(255*maxima)]' info:; }
+# The mean of a region's channel values, 0 to 255.
+region_mean() { convert "$1" -crop "$2" +repage -format '%[fx:int(255*mean)]' info:; }
 
 expect_black() {
   local got; got=$(region_max "$1" "$2")

@@ -31,6 +31,21 @@ shoot() {
   fail "$1: nothing drawn at $2"
 }
 
+# shoot_frame_over NAME AREA: the screen as $work/NAME.png once a frame
+# shows over the whole of AREA, another program's white window: the mean
+# of AREA is then neither that white nor the saver's black before its
+# first tick (a frame's is about half way).
+shoot_frame_over() {
+  local mean
+  for _ in $(seq 50); do
+    import -window root "$work/$1.png"
+    mean=$(region_mean "$work/$1.png" "$2")
+    [ "$mean" -gt 50 ] && [ "$mean" -lt 200 ] && return 0
+    sleep 0.2
+  done
+  fail "$1: no frame over $2 (mean $mean)"
+}
+
 # expect_end PID NAME: the process ends with exit code 0 within 5 s.
 expect_end() {
   local code=0
@@ -123,7 +138,7 @@ in_parent() {
   read -r -t 10 parent_id <&"${parent[0]}" || { fail "$name: the helper made no parent window"; return; }
   "${@//PARENT/$parent_id}" &
   local run=$!
-  shoot "$name" 1x1+260+220
+  shoot_frame_over "$name" 320x240+100+100
   expect_frame "$work/$name.png" "$name" 100 100 320 240
   expect_averaged_frame "$work/$name.png" 320x240+100+100 "$frames"/BITMAP0[012].bmp
   xdotool mousemove 200 200 key a click 1
