@@ -132,6 +132,8 @@ void WrapParagraph(const std::string& paragraph, LONG width,
 
 }  // namespace
 
+bool IsLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
 std::string Utf8OfAnsi(const std::string& ansi) { return Convert("UTF-8", "CP932", ansi, false); }
 
 std::string AnsiOfUtf8(const std::string& utf8) { return Convert("CP932", "UTF-8", utf8, true); }

@@ -11,6 +11,9 @@
 
 namespace winsys {
 
+// Whether a byte of code page 932 starts a double-byte character.
+bool IsLeadByte(unsigned char byte);
+
 // What a code page cannot hold becomes '?', as Windows converts.
 std::string Utf8OfAnsi(const std::string& ansi);
 std::string AnsiOfUtf8(const std::string& utf8);

@@ -55,7 +55,6 @@ std::string Quoted(const std::string& argument)
     return quoted + "\"";
 }
 
-bool IsLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 bool IsTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
 
 // The program's name as a Windows command line holds it: in the ANSI code

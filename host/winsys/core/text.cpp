@@ -1,6 +1,7 @@
 // Text services of the kernel and user libraries.
 
 #include "../winsys.h"
+#include "ansi_text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,5 @@ LPSTR CharNextA(LPCSTR text)
 {
     const auto byte = static_cast<unsigned char>(*text);
     if (byte == 0) return const_cast<LPSTR>(text);
-    const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    return const_cast<LPSTR>(text + (lead && text[1] ? 2 : 1));
+    return const_cast<LPSTR>(text + (winsys::IsLeadByte(byte) && text[1] ? 2 : 1));
 }
