@@ -1,6 +1,6 @@
 # Resources on platforms without Windows: a resource script compiled by
 # mingw's windres to a .res file and embedded as data between the symbols
-# that the window-system layer looks for (host/winsys/core/modules.cpp).
+# that the window-system layer looks for (host/winsys/kernel/modules.cpp).
 
 find_program(AOKIRI_WINDRES NAMES x86_64-w64-mingw32-windres i686-w64-mingw32-windres windres REQUIRED)
 

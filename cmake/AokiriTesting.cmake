@@ -37,7 +37,7 @@ endfunction()
 
 # aokiri_import_slots(TARGET ROUTINE...): on Linux, gives the test program
 # TARGET an import table of its own for the layer's routines that tests
-# record (tests/linux/import_table.cpp). Each call from the program's own
+# record (tests/support/linux/import_table.cpp). Each call from the program's own
 # objects to a ROUTINE is wrapped (--wrap) into a jump through a writable
 # slot. The layer is linked in as one relocatable object, so that calls
 # between its own routines are resolved inside it and never wrapped, as a

@@ -2,7 +2,7 @@
 // must never read outside them, and what they decode must be whole. The
 // bitmap read in strips must be the bitmap decoded whole.
 
-#include "winsys/core/bitmap_resource.h"
+#include "winsys/gdi/bitmap_resource.h"
 
 #include <algorithm>
 #include <cstddef>

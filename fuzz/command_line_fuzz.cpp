@@ -6,7 +6,7 @@
 // tail or the mode that the line the layer builds gives.
 
 #include "command_line.h"
-#include "winsys/core/kernel.h"
+#include "winsys/kernel/kernel.h"
 
 #include <cstddef>
 #include <cstdint>

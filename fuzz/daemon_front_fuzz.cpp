@@ -5,7 +5,7 @@
 // settings the dialog could have chosen.
 
 #include "command_line.h"
-#include "daemon_front.h"
+#include "linux/daemon_front.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // outside them, and what it accepts must lie inside them, whatever they
 // hold.
 
-#include "winsys/core/dialog_template.h"
+#include "winsys/user/dialog_template.h"
 
 #include <cstddef>
 #include <cstdint>

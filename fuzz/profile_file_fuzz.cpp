@@ -6,7 +6,7 @@
 // open like a section header, a section name without ']'.
 
 #include "platform.h"
-#include "winsys/core/profile_document.h"
+#include "winsys/kernel/profile_document.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the .res reader: it must never read outside
 // them, whatever they hold.
 
-#include "winsys/core/resource_file.h"
+#include "winsys/kernel/resource_file.h"
 #include "winsys/winsys.h"
 
 #include <cstddef>

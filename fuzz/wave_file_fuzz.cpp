@@ -2,7 +2,7 @@
 // them, what it accepts must lie inside them and be a format the player
 // can play, and a refusal leaves the result untouched.
 
-#include "winsys/core/wave_file.h"
+#include "winsys/winmm/wave_file.h"
 
 #include <cstddef>
 #include <cstdint>

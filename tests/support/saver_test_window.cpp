@@ -3,7 +3,7 @@
 #include "close_rules.h"
 #include "password_lock.h"
 #include "saver_window.h"
-#include "settings_file.h"
+#include "support/settings_file.h"
 #include "startup.h"
 
 namespace {

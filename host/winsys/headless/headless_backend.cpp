@@ -6,8 +6,8 @@
 
 #include "headless_backend.h"
 
-#include "../core/ansi_text.h"
-#include "../core/input.h"
+#include "../kernel/ansi_text.h"
+#include "../user/input.h"
 #include "../headless.h"
 #include "png_file.h"
 

@@ -2,7 +2,7 @@
 // and input comes from the program's environment or from tests.
 #pragma once
 
-#include "../core/backend.h"
+#include "../backend.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 
 #include "png_file.h"
 
-#include "../core/library_calls.h"
+#include "../library_calls.h"
 
 #include <png.h>
 

@@ -2,7 +2,7 @@
 // what was drawn.
 #pragma once
 
-#include "../core/backend.h"
+#include "../backend.h"
 
 namespace winsys {
 

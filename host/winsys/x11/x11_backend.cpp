@@ -6,10 +6,10 @@
 
 #include "x11_backend.h"
 
-#include "../core/ansi_text.h"
-#include "../core/input.h"
-#include "../core/wave_player.h"
-#include "../core/window_manager.h"
+#include "../kernel/ansi_text.h"
+#include "../user/input.h"
+#include "../alsa/wave_player.h"
+#include "../user/window_manager.h"
 #include "x11_images.h"
 #include "x11_keys.h"
 #include "x11_text.h"

@@ -1,7 +1,7 @@
 // The backend on Xlib, for people: real windows on the X display.
 #pragma once
 
-#include "../core/backend.h"
+#include "../backend.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "x11_images.h"
 
-#include "../core/pixels.h"
+#include "../gdi/pixels.h"
 
 #include <X11/Xutil.h>
 

@@ -4,7 +4,7 @@
 // window never changes size; the program keeps no pixels.
 #pragma once
 
-#include "../core/backend.h"
+#include "../backend.h"
 
 #include <X11/Xlib.h>
 

@@ -1,7 +1,7 @@
 #include "x11_text.h"
 
-#include "../core/ansi_text.h"
-#include "../core/library_calls.h"
+#include "../kernel/ansi_text.h"
+#include "../library_calls.h"
 
 #include <X11/Xft/Xft.h>
 

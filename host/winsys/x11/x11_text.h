@@ -4,7 +4,7 @@
 // The font opens on first use, so that a saver that shows no text opens none.
 #pragma once
 
-#include "../core/backend.h"
+#include "../backend.h"
 
 #include <X11/Xlib.h>
 

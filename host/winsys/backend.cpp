@@ -1,0 +1,78 @@
+// Choosing the backend, as SDL chooses its video driver: by name from
+// AOKIRI_VIDEO, else the first one in the table that can run here.
+
+#include "backend.h"
+
+#include "headless/headless_backend.h"
+#include "x11/x11_backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <time.h>
+
+namespace winsys {
+namespace {
+
+// A backend that cannot be had ends the process before anything is shown.
+constexpr UINT NO_BACKEND_EXIT_CODE = 2;
+
+struct BackendChoice {
+    const char* name;
+    bool showsWindows;  // to a person, rather than to tests and pictures
+    bool (*canRun)();
+    std::unique_ptr<Backend> (*make)();
+};
+
+// In the order of preference: a display when there is one.
+constexpr BackendChoice BACKENDS[] = {
+    {"x11", true, CanRunX11, MakeX11Backend},
+    {"headless", false, [] { return true; }, MakeHeadlessBackend},
+};
+
+std::unique_ptr<Backend> chosen;
+// Taken because nothing else could run: its windows show nobody anything.
+bool fallback = false;
+
+// A backend asked for by name must start; otherwise the next one that can
+// run here is taken, as SDL falls back from one video driver to the next.
+std::unique_ptr<Backend> ChooseBackend()
+{
+    const char* wanted = std::getenv("AOKIRI_VIDEO");
+    const bool named = wanted && *wanted;
+    for (const BackendChoice& choice : BACKENDS) {
+        if (named ? std::strcmp(wanted, choice.name) != 0 : !choice.canRun()) continue;
+        if (std::unique_ptr<Backend> backend = choice.make()) {
+            fallback = !named && !choice.showsWindows;
+            return backend;
+        }
+        if (named) break;
+    }
+    std::fprintf(stderr, "aokiri: no display backend \"%s\" (AOKIRI_VIDEO) could start; this build has:",
+                 named ? wanted : "");
+    for (const BackendChoice& choice : BACKENDS) std::fprintf(stderr, " %s", choice.name);
+    std::fprintf(stderr, "\n");
+    ExitProcess(NO_BACKEND_EXIT_CODE);
+}
+
+}  // namespace
+
+Backend& TheBackend()
+{
+    if (!chosen) chosen = ChooseBackend();
+    return *chosen;
+}
+
+Backend* ChosenBackend() { return chosen.get(); }
+
+bool BackendIsFallback() { return fallback; }
+
+DWORD MonotonicMilliseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000);
+}
+
+}  // namespace winsys

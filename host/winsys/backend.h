@@ -1,0 +1,162 @@
+// The seam between the layer's core and a backend (headless or X11): the
+// few things that depend on where the windows really are. The core keeps
+// every window, message, timer and GDI object itself; a backend gives it a
+// clock, a screen to draw on, input, and sound. A backend never calls the
+// system's code: input reaches it only through the core (input.h).
+#pragma once
+
+#include "winsys.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace winsys {
+
+// 32-bit pixels, 0x00RRGGBB, rows from the top.
+struct PixelBuffer {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// An image's rows, read a strip at a time, so that an image on its way to a
+// display server need never be whole in the program's memory.
+class ImageRows {
+public:
+    virtual SIZE Size() const = 0;
+    // Rows first .. first + count - 1, from the top, Size().cx pixels each.
+    virtual void Read(int32_t first, int32_t count, uint32_t* out) const = 0;
+
+protected:
+    ~ImageRows() = default;
+};
+
+// The rows of pixels the program has whole.
+class BufferRows final : public ImageRows {
+public:
+    explicit BufferRows(const PixelBuffer& pixels) : pixels_(pixels) {}
+    SIZE Size() const override { return SIZE{pixels_.width, pixels_.height}; }
+    void Read(int32_t first, int32_t count, uint32_t* out) const override
+    {
+        const size_t width = static_cast<size_t>(pixels_.width);
+        std::copy_n(pixels_.pixels.data() + first * width, count * width, out);
+    }
+
+private:
+    const PixelBuffer& pixels_;
+};
+
+// A rectangle of pixels given by its corner and its size.
+struct PixelBlock {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+
+// A window of another program, as a backend sees it.
+struct ForeignWindow {
+    RECT rect;  // on the screen
+    std::string className;
+    std::string title;
+};
+
+// How DrawText places the text in its area, with DrawTextA's values.
+constexpr UINT TEXT_LEFT = 0x00;
+constexpr UINT TEXT_CENTRE = 0x01;
+constexpr UINT TEXT_VERTICAL_CENTRE = 0x04;  // with TEXT_SINGLE_LINE only
+constexpr UINT TEXT_WORD_BREAK = 0x10;
+constexpr UINT TEXT_SINGLE_LINE = 0x20;
+
+// What the screen shows where no window is.
+constexpr COLORREF DESKTOP_COLOUR = RGB(58, 110, 165);
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The clock of GetTickCount and the timers, in milliseconds.
+    virtual DWORD Now() = 0;
+    // Returns once input may have been handed to the core, or the clock
+    // has reached deadline (INFINITE: none). False when nothing can ever
+    // arrive: no deadline and no source of input.
+    virtual bool Wait(DWORD deadline) = 0;
+    virtual void Sleep(DWORD milliseconds) = 0;
+
+    virtual SIZE ScreenSize() = 0;
+    // The screen's pixels, when window device contexts draw into the
+    // program's memory (headless). Null when a display server keeps the
+    // windows' pixels (X11): the window calls below then draw.
+    virtual PixelBuffer* ScreenPixels() = 0;
+    // A window's device context was given back after drawing on it.
+    virtual void Present() = 0;
+    // Returns once the display has done all that was asked of it.
+    virtual void Synchronise() {}
+
+    // The core's windows as they come, change and go.
+    virtual void WindowCreated(HWND window) {}
+    virtual void WindowShown(HWND window, bool shown) {}
+    virtual void WindowMoved(HWND window) {}
+    virtual void WindowDestroyed(HWND window) {}
+    // The pointer's shape over the program's windows: SetCursor(NULL) hides it.
+    virtual void CursorShown(bool shown) {}
+
+    // Windows of other programs, by their number or by class and title.
+    virtual bool DescribeForeignWindow(HWND window, ForeignWindow& description) { return false; }
+    virtual HWND FindForeignWindow(LPCSTR className, LPCSTR title) { return nullptr; }
+    virtual void RaiseForeignWindow(HWND window) {}
+
+    // Device bitmaps that a display server keeps: KeepImage takes the
+    // pixels and gives back the server's image, or 0 when the program
+    // keeps its bitmaps itself (headless).
+    virtual uintptr_t KeepImage(const ImageRows& rows) { return 0; }
+    virtual void ReadImage(uintptr_t image, PixelBuffer& pixels) {}
+    virtual void ForgetImage(uintptr_t image) {}
+    // Copies a block of a kept image onto a window's client area, stretched
+    // as StretchBlt stretches in that stretch mode when the sizes differ.
+    virtual void DrawImage(HWND window, uintptr_t image, const PixelBlock& from, const PixelBlock& to, int mode) {}
+    virtual void FillWindow(HWND window, const RECT& area, uint32_t pixel) {}
+    // Puts `image` at `at` of a window's client area, only where `opaque`
+    // (one entry a pixel, rows from the top) is not 0: an icon.
+    virtual void DrawMaskedImage(HWND window, const PixelBuffer& image, const uint8_t* opaque, POINT at) {}
+
+    // Text in the font of dialogs, with Japanese glyphs: `format` is made of
+    // the TEXT_ flags below; the text is clipped to `area` (client pixels).
+    virtual void DrawText(HWND window, const RECT& area, const std::string& utf8, uint32_t pixel, UINT format) {}
+    // The extent of the text in that font: its widest line, and its lines'
+    // height ('\n' separates lines).
+    virtual SIZE MeasureText(const std::string& utf8) = 0;
+
+    virtual POINT CursorPosition() = 0;
+    virtual void MoveCursor(POINT to) = 0;
+    // Where the pointer was when last seen, as every message carries it: a
+    // backend that asks a server for CursorPosition answers this from what
+    // it already knows, so that a timer's tick costs no round trip.
+    virtual POINT LastCursorPosition() { return CursorPosition(); }
+
+    // A window's WM_TIMER has been dispatched: an animation tick is over,
+    // and what it drew is on the screen.
+    virtual void AnimationTickDone() = 0;
+
+    // Plays a WAVE file's bytes in the background, once or in a loop, in
+    // place of whatever played before; empty stops the sound.
+    virtual void PlayWave(const uint8_t* wave, size_t size, bool loop) = 0;
+};
+
+// The backend of this process, chosen on first use: AOKIRI_VIDEO names it
+// (headless or x11); without it, x11 when DISPLAY is set and the layer has
+// it, else headless.
+Backend& TheBackend();
+// The backend if one has been chosen yet, else null.
+Backend* ChosenBackend();
+// Whether the chosen backend was taken only because no other could run
+// (the headless one, when no display could be opened and none was named).
+bool BackendIsFallback();
+
+// The real clock, for backends' Now(): milliseconds that only go forward.
+DWORD MonotonicMilliseconds();
+
+}  // namespace winsys
