@@ -15,7 +15,7 @@ inline void RegisterPlainWindowClass(const char* className)
 {
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = PlainProc;
-    windowClass.hInstance = saverInstance;
+    windowClass.hInstance = host.saverInstance;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = className;
     RegisterClassA(&windowClass);

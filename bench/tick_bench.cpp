@@ -37,7 +37,7 @@ public:
     SaverWindow(int width, int height)
     {
         window_ = CreateWindowExA(0, kClassName, "tick bench", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
-                                  nullptr, saverInstance, nullptr);
+                                  nullptr, host.saverInstance, nullptr);
         if (window_) WaterfallProc(window_, WM_CREATE, 0, 0);
     }
 
@@ -57,7 +57,7 @@ private:
 void Tick(benchmark::State& state, int width, int height)
 {
     SaverWindow window(width, height);
-    if (!window.Handle() || !frames[0]) {
+    if (!window.Handle() || !waterfall.frames[0]) {
         state.SkipWithError("no window or no frames");
         return;
     }
@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     setenv("AOKIRI_TICKS", "0", 1);  // the virtual clock
     const std::string config = MakeConfigFolder();
     setenv("AOKIRI_CONFIG_DIR", config.c_str(), 1);
-    saverInstance = GetModuleHandleA(nullptr);
+    host.saverInstance = GetModuleHandleA(nullptr);
     RegisterPlainWindowClass(kClassName);
 
     benchmark::RegisterBenchmark("tick_placed_1024x768", Tick, 1024, 768);

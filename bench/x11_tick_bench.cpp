@@ -58,12 +58,12 @@ bool OpenSaverWindow()
 {
     RegisterPlainWindowClass(kClassName);
     saverWindow = CreateWindowExA(0, kClassName, kTitle, WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, nullptr, nullptr,
-                                  saverInstance, nullptr);
+                                  host.saverInstance, nullptr);
     if (!saverWindow) return false;
     WaterfallProc(saverWindow, WM_CREATE, 0, 0);
     DrawNextFrame(saverWindow);  // the frames reach the server now, not in the first timed tick
     GdiFlush();
-    return frames[0] != nullptr;
+    return waterfall.frames[0] != nullptr;
 }
 
 // The second connection: a pixmap of the frame's size at the screen's
@@ -150,7 +150,7 @@ int main(int argc, char** argv)
     setenv("AOKIRI_VIDEO", "x11", 1);
     const std::string config = MakeConfigFolder();
     setenv("AOKIRI_CONFIG_DIR", config.c_str(), 1);
-    saverInstance = GetModuleHandleA(nullptr);
+    host.saverInstance = GetModuleHandleA(nullptr);
     if (!OpenSaverWindow() || !OpenBareConnection()) {
         std::fprintf(stderr, "x11_tick_bench: no saver window, frames or second connection\n");
         return 2;

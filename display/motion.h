@@ -23,7 +23,8 @@ enum MoveMode : int16_t {
     MOVE_EDGE_COUNTERCLOCKWISE = 6,
 };
 
-// Zero when the process starts and never reset: a process shows one window.
+// What a tick reads and writes of the screen it draws on; the display keeps
+// one per screen. Zero when the process starts; creation sets the steps.
 struct MotionState {
     int32_t xPos;
     int32_t yPos;

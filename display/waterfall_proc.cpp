@@ -9,12 +9,7 @@
 #include "startup.h"
 #include "views.h"
 
-HBITMAP frames[FRAME_COUNT];
-int16_t moveMode;
-int16_t distance;
-int16_t soundOff;
-uint16_t timerStarted;
-MotionState motionState;
+WaterfallState waterfall;
 
 namespace {
 
@@ -25,32 +20,33 @@ constexpr DWORD SOUND_FLAGS = SND_RESOURCE | SND_LOOP | SND_ASYNC;
 void LoadView(HWND window, const View& view)
 {
     for (int slot = 0; slot < FRAME_COUNT; ++slot) {
-        frames[slot] = LoadBitmapA(saverInstance, view.frameNames[slot]);
-        if (frames[slot] == nullptr) MessageBoxA(window, "Could Not Loading Bitmaps !!", "SCRNSAVE", MB_ICONERROR);
+        HBITMAP& frame = waterfall.frames[slot];
+        frame = LoadBitmapA(host.saverInstance, view.frameNames[slot]);
+        if (frame == nullptr) MessageBoxA(window, "Could Not Loading Bitmaps !!", "SCRNSAVE", MB_ICONERROR);
     }
 }
 
 void StartWaterfall(HWND window)
 {
     // The speed lives on only as the two steps.
-    motionState.xStep = motionState.yStep = ReadSetting(SETTING_SPEED);
-    moveMode = ReadSetting(SETTING_MOVING);
-    distance = ReadSetting(SETTING_DISTANCE);
-    const View* view = FindView(distance);  // none for a distance other than 1 or 0
+    waterfall.motionState.xStep = waterfall.motionState.yStep = ReadSetting(SETTING_SPEED);
+    waterfall.moveMode = ReadSetting(SETTING_MOVING);
+    waterfall.distance = ReadSetting(SETTING_DISTANCE);
+    const View* view = FindView(waterfall.distance);  // none for a distance other than 1 or 0
     if (view) LoadView(window, *view);
     // Started even without frames; a window without a timer just stays black.
-    timerStarted = static_cast<uint16_t>(SetTimer(window, ANIM_TIMER_ID, ANIM_TIMER_MS, nullptr));
-    soundOff = ReadSetting(SETTING_SOUND);
+    waterfall.timerStarted = static_cast<uint16_t>(SetTimer(window, ANIM_TIMER_ID, ANIM_TIMER_MS, nullptr));
+    waterfall.soundOff = ReadSetting(SETTING_SOUND);
     // Nothing stops the sound: it ends with the process.
-    if (view && soundOff == 0) PlaySoundA(MAKEINTRESOURCEA(view->sound), nullptr, SOUND_FLAGS);
+    if (view && waterfall.soundOff == 0) PlaySoundA(MAKEINTRESOURCEA(view->sound), nullptr, SOUND_FLAGS);
 }
 
 void StopWaterfall(HWND window)
 {
-    for (HBITMAP frame : frames) {
+    for (HBITMAP frame : waterfall.frames) {
         if (frame) DeleteObject(frame);
     }
-    if (timerStarted) KillTimer(window, ANIM_TIMER_ID);
+    if (waterfall.timerStarted) KillTimer(window, ANIM_TIMER_ID);
 }
 
 // A shrunken frame averages what it leaves out, rather than the default
@@ -71,16 +67,17 @@ void DrawNextFrame(HWND window)
     RECT outer;
     GetWindowRect(window, &outer);
     const WindowRect rect = {outer.left, outer.top, outer.right, outer.bottom};
-    int16_t index = WrapFrameIndex(motionState);
+    MotionState& motion = waterfall.motionState;  // the screen the window covers
+    int16_t index = WrapFrameIndex(motion);
     BITMAP frameSize = {};  // stays unfilled for an empty slot, which is never drawn
-    GetObjectA(frames[index], sizeof frameSize, &frameSize);
+    GetObjectA(waterfall.frames[index], sizeof frameSize, &frameSize);
     HDC windowDC = GetDC(window);
-    ReflectSteps(motionState, rect);
+    ReflectSteps(motion, rect);
     HDC memoryDC = CreateCompatibleDC(windowDC);
-    HGDIOBJ previous = SelectObject(memoryDC, frames[index]);
+    HGDIOBJ previous = SelectObject(memoryDC, waterfall.frames[index]);
     if (previous) {
-        MoveImage(motionState, rect, moveMode);
-        BlitPlan plan = ChooseBlit(motionState, rect, frameSize.bmWidth, frameSize.bmHeight);
+        MoveImage(motion, rect, waterfall.moveMode);
+        BlitPlan plan = ChooseBlit(motion, rect, frameSize.bmWidth, frameSize.bmHeight);
         if (plan.stretch) {
             ChooseStretchQuality(windowDC);
             StretchBlt(windowDC, plan.destX, plan.destY, plan.destWidth, plan.destHeight, memoryDC, 0, 0,
@@ -92,7 +89,7 @@ void DrawNextFrame(HWND window)
     }
     DeleteDC(memoryDC);
     ReleaseDC(window, windowDC);
-    AdvanceFrameIndex(motionState);
+    AdvanceFrameIndex(motion);
 }
 
 LRESULT WaterfallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

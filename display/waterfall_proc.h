@@ -11,13 +11,19 @@ constexpr UINT_PTR ANIM_TIMER_ID = 100;
 constexpr UINT ANIM_TIMER_MS = 400;
 
 // The display's process-wide state, zero when the process starts; only this
-// procedure writes it.
-extern HBITMAP frames[FRAME_COUNT];  // the chosen view's frames; null where one failed to load
-extern int16_t moveMode;
-extern int16_t distance;             // 1 far view, 0 near view
-extern int16_t soundOff;             // 0: the view's sound plays
-extern uint16_t timerStarted;        // non-zero while the animation timer runs
-extern MotionState motionState;
+// procedure writes it. The frames are loaded once and shown on every screen;
+// what a tick moves on is the screen's MotionState, of which the window has
+// one.
+struct WaterfallState {
+    HBITMAP frames[FRAME_COUNT];  // the chosen view's frames; null where one failed to load
+    int16_t moveMode;
+    int16_t distance;             // 1 far view, 0 near view
+    int16_t soundOff;             // 0: the view's sound plays
+    uint16_t timerStarted;        // non-zero while the animation timer runs
+    MotionState motionState;
+};
+
+extern WaterfallState waterfall;
 
 LRESULT WaterfallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void DrawNextFrame(HWND window);

@@ -13,10 +13,7 @@
 #include "startup.h"
 #include "waterfall_proc.h"
 
-POINT lastCursor;
-HMODULE imeModule;
-ImmAssociateContextProc imeAssociate;
-HIMC savedImeContext;
+CloseRulesState closeRules;
 
 namespace {
 
@@ -36,16 +33,17 @@ void HideCursor()
 // context. The library is only looked up, never loaded.
 void DetachInputContext(HWND window)
 {
-    imeModule = GetModuleHandleA("IMM32.DLL");
-    if (!imeModule) return;
-    imeAssociate = reinterpret_cast<ImmAssociateContextProc>(
-        reinterpret_cast<void*>(GetProcAddress(imeModule, "ImmAssociateContext")));
-    if (imeAssociate) savedImeContext = imeAssociate(window, nullptr);
+    closeRules.imeModule = GetModuleHandleA("IMM32.DLL");
+    if (!closeRules.imeModule) return;
+    closeRules.imeAssociate = reinterpret_cast<ImmAssociateContextProc>(
+        reinterpret_cast<void*>(GetProcAddress(closeRules.imeModule, "ImmAssociateContext")));
+    if (closeRules.imeAssociate) closeRules.savedImeContext = closeRules.imeAssociate(window, nullptr);
 }
 
 void RestoreInputContext(HWND window)
 {
-    if (imeModule && imeAssociate && savedImeContext) imeAssociate(window, savedImeContext);
+    if (closeRules.imeModule && closeRules.imeAssociate && closeRules.savedImeContext)
+        closeRules.imeAssociate(window, closeRules.savedImeContext);
 }
 
 // In the preview, help belongs to the settings page that holds the window.
@@ -77,10 +75,11 @@ void ApplyMouseTravelRule(HWND window)
 {
     POINT cursor;
     GetCursorPos(&cursor);
-    DWORD travel = AbsoluteDifference(cursor.x, lastCursor.x) + AbsoluteDifference(cursor.y, lastCursor.y);
+    DWORD travel = AbsoluteDifference(cursor.x, closeRules.lastCursor.x) +
+                   AbsoluteDifference(cursor.y, closeRules.lastCursor.y);
     if (travel > MOUSE_MOVE_THRESHOLD) {
         PostCloseRequest(window);
-        lastCursor = cursor;
+        closeRules.lastCursor = cursor;
     }
 }
 
@@ -161,8 +160,8 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_CREATE:
         DetachInputContext(window);
-        GetCursorPos(&lastCursor);
-        if (!isPreview) HideCursor();
+        GetCursorPos(&closeRules.lastCursor);
+        if (!host.isPreview) HideCursor();
         break;
     case WM_DESTROY:
         RestoreInputContext(window);
@@ -172,25 +171,25 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         // The title never changes after creation.
         return 0;
     case WM_PAINT:
-        if (unlocked) return DefWindowProcA(window, message, wParam, lParam);
-        if (!isPreview) HideCursor();
+        if (passwordLock.unlocked) return DefWindowProcA(window, message, wParam, lParam);
+        if (!host.isPreview) HideCursor();
         break;
     case WM_HELP:
     case WM_CONTEXTMENU:
-        if (isPreview) {
+        if (host.isPreview) {
             ForwardToParent(window, message, lParam);
             return 1;
         }
         break;
     case WM_SYSCOMMAND:
-        if (!isPreview && IsBlockedSystemCommand(wParam)) return 0;
+        if (!host.isPreview && IsBlockedSystemCommand(wParam)) return 0;
         break;
     case WM_TIMER:
-        if (unlocked) return 0;  // closing: no more frames
+        if (passwordLock.unlocked) return 0;  // closing: no more frames
         Sleep(0);                // give the rest of the time slice away before drawing
         break;
     default:
-        if (unlocked && IsInputMessage(message)) return DefWindowProcA(window, message, wParam, lParam);
+        if (passwordLock.unlocked && IsInputMessage(message)) return DefWindowProcA(window, message, wParam, lParam);
         break;
     }
     return WaterfallProc(window, message, wParam, lParam);
@@ -198,24 +197,24 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 LRESULT SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!isPreview && !unlocked) {
+    if (!host.isPreview && !passwordLock.unlocked) {
         if (message == WM_CLOSE) {
-            if (isWin9x && !VerifyUnlock(window)) {
+            if (host.isWin9x && !VerifyUnlock(window)) {
                 // Refused: the mouse must travel again from where it stands now.
-                GetCursorPos(&lastCursor);
+                GetCursorPos(&closeRules.lastCursor);
                 return 0;
             }
         } else if (message == WM_APP) {
             // The lock's own request, sent by VerifyUnlock: the checker's verdict.
-            if (isWin9x) return verifyPassword ? verifyPassword(window) : 1;
-        } else if (!verifying && ApplyWatchRule(window, message, wParam)) {
+            if (host.isWin9x) return passwordLock.verifyPassword ? passwordLock.verifyPassword(window) : 1;
+        } else if (!passwordLock.verifying && ApplyWatchRule(window, message, wParam)) {
             return 1;
         }
     }
-    if (autoPlayMsg && message == autoPlayMsg) {
+    if (host.autoPlayMsg && message == host.autoPlayMsg) {
         // A non-zero answer asks the shell not to start the inserted medium.
         PostCloseRequest(window);
-        return verifyPassword ? 1 : 0;
+        return passwordLock.verifyPassword ? 1 : 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

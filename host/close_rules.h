@@ -8,10 +8,15 @@ constexpr DWORD MOUSE_MOVE_THRESHOLD = 4;
 
 typedef HIMC(WINAPI* ImmAssociateContextProc)(HWND, HIMC);
 
-extern POINT lastCursor;
-extern HMODULE imeModule;
-extern ImmAssociateContextProc imeAssociate;
-extern HIMC savedImeContext;
+// The close rules' process-wide state, zero when the process starts.
+struct CloseRulesState {
+    POINT lastCursor;  // where the mouse's travel is measured from
+    HMODULE imeModule;
+    ImmAssociateContextProc imeAssociate;
+    HIMC savedImeContext;  // the window's own, given back at destruction
+};
+
+extern CloseRulesState closeRules;
 
 // The class procedure: sees every message first, passes the rest on to
 // WaterfallProc.

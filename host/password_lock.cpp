@@ -8,11 +8,7 @@
 #include "command_line.h"
 #include "startup.h"
 
-DWORD unlocked;
-DWORD verifying;
-DWORD lastVerifyTick = 0xFFFFFFFF;  // no check has ended yet
-HMODULE passwordModule;
-VerifyPasswordProc verifyPassword;
+PasswordLockState passwordLock;
 
 namespace {
 
@@ -40,16 +36,17 @@ bool PasswordRequested(HKEY key)
 
 void LoadPasswordHook()
 {
-    if (!isWin9x) return;
-    if (passwordModule) UnloadPasswordHook();
+    if (!host.isWin9x) return;
+    if (passwordLock.passwordModule) UnloadPasswordHook();
 
     HKEY key;
     if (RegOpenKeyA(HKEY_CURRENT_USER, "Control Panel\\Desktop", &key) != ERROR_SUCCESS) return;
     if (PasswordRequested(key)) {
-        passwordModule = LoadLibraryA("PASSWORD.CPL");
-        if (passwordModule) {
-            verifyPassword = FindRoutine<VerifyPasswordProc>(passwordModule, "VerifyScreenSavePwd");
-            if (verifyPassword)
+        passwordLock.passwordModule = LoadLibraryA("PASSWORD.CPL");
+        if (passwordLock.passwordModule) {
+            passwordLock.verifyPassword =
+                FindRoutine<VerifyPasswordProc>(passwordLock.passwordModule, "VerifyScreenSavePwd");
+            if (passwordLock.verifyPassword)
                 SetSaverRunning(TRUE);
             else
                 UnloadPasswordHook();  // frees the module, leaves the running state alone
@@ -60,11 +57,11 @@ void LoadPasswordHook()
 
 void UnloadPasswordHook()
 {
-    if (!isWin9x || !passwordModule) return;
-    FreeLibrary(passwordModule);
-    passwordModule = nullptr;
-    if (verifyPassword) {
-        verifyPassword = nullptr;
+    if (!host.isWin9x || !passwordLock.passwordModule) return;
+    FreeLibrary(passwordLock.passwordModule);
+    passwordLock.passwordModule = nullptr;
+    if (passwordLock.verifyPassword) {
+        passwordLock.verifyPassword = nullptr;
         SetSaverRunning(FALSE);
     }
 }
@@ -73,37 +70,37 @@ void UnloadPasswordHook()
 // from leaving the checker. The previous state it hands back is not used.
 void SetSaverRunning(BOOL running)
 {
-    if (!isWin9x) return;
+    if (!host.isWin9x) return;
     UINT state = running;
     SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running, &state, 0);
 }
 
 BOOL WithinVerifyDebounce(DWORD lastTick, DWORD now)
 {
-    return lastTick != 0xFFFFFFFF && TickDifference(lastTick, now) < VERIFY_DEBOUNCE_MS;
+    return lastTick != NO_CHECK_ENDED && TickDifference(lastTick, now) < VERIFY_DEBOUNCE_MS;
 }
 
 BOOL VerifyUnlock(HWND window)
 {
     // The checker's dialog dispatches our messages: no second check meanwhile.
-    if (verifying) return FALSE;
-    if (!verifyPassword) {
-        unlocked = 1;
+    if (passwordLock.verifying) return FALSE;
+    if (!passwordLock.verifyPassword) {
+        passwordLock.unlocked = 1;
         return TRUE;
     }
-    if (WithinVerifyDebounce(lastVerifyTick, GetTickCount())) return unlocked;
+    if (WithinVerifyDebounce(passwordLock.lastVerifyTick, GetTickCount())) return passwordLock.unlocked;
 
-    verifying = 1;
+    passwordLock.verifying = 1;
     // Ticks that piled up would only delay the checker's dialog.
     MSG pending;
     PeekMessageA(&pending, window, WM_TIMER, WM_TIMER, PM_REMOVE | PM_NOYIELD);
     PeekMessageA(&pending, window, WM_TIMER, WM_TIMER, PM_REMOVE | PM_NOYIELD);
     DWORD answer = static_cast<DWORD>(SendMessageA(window, WM_APP, 0, 0));
-    unlocked = answer;
-    verifying = 0;
+    passwordLock.unlocked = answer;
+    passwordLock.verifying = 0;
     if (!answer) SetCursor(nullptr);
-    lastVerifyTick = GetTickCount();
-    return unlocked;
+    passwordLock.lastVerifyTick = GetTickCount();
+    return passwordLock.unlocked;
 }
 
 DWORD TickDifference(DWORD earlier, DWORD later)

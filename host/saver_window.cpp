@@ -8,10 +8,6 @@
 #include "password_lock.h"
 #include "startup.h"
 
-BOOL isPreview;
-UINT autoPlayMsg;
-HWND saverWindow;
-
 namespace {
 
 constexpr char SAVER_CLASS[] = "WindowsScreenSaverClass";
@@ -58,8 +54,8 @@ int RunSaverWindow(HWND parent)
     WNDCLASSA windowClass = {};
     windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC;
     windowClass.lpfnWndProc = HostWindowProc;
-    windowClass.hInstance = saverInstance;
-    windowClass.hIcon = LoadIconA(saverInstance, MAKEINTRESOURCEA(CLASS_ICON_ID));
+    windowClass.hInstance = host.saverInstance;
+    windowClass.hIcon = LoadIconA(host.saverInstance, MAKEINTRESOURCEA(CLASS_ICON_ID));
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = SAVER_CLASS;
 
@@ -74,7 +70,7 @@ int RunSaverWindow(HWND parent)
         style = PREVIEW_STYLE;
         exStyle = 0;
         title = PREVIEW_TITLE;
-        isPreview = TRUE;  // before the window exists: its creation reads it
+        host.isPreview = TRUE;  // before the window exists: its creation reads it
     } else {
         place = ScreenPlacement();
         style = FULL_SCREEN_STYLE;
@@ -84,16 +80,16 @@ int RunSaverWindow(HWND parent)
         LoadPasswordHook();
     }
 
-    autoPlayMsg = isWin9x ? RegisterWindowMessageA("QueryCancelAutoPlay") : 0;
+    host.autoPlayMsg = host.isWin9x ? RegisterWindowMessageA("QueryCancelAutoPlay") : 0;
 
     MSG message;
     message.wParam = NO_WINDOW_RESULT;
     if (RegisterClassA(&windowClass)) {
-        saverWindow = CreateWindowExA(exStyle, SAVER_CLASS, title, style, place.x, place.y, place.width,
-                                      place.height, parent, nullptr, saverInstance, nullptr);
+        host.saverWindow = CreateWindowExA(exStyle, SAVER_CLASS, title, style, place.x, place.y, place.width,
+                                           place.height, parent, nullptr, host.saverInstance, nullptr);
     }
-    if (saverWindow) {
-        if (!isPreview) SetForegroundWindow(saverWindow);
+    if (host.saverWindow) {
+        if (!host.isPreview) SetForegroundWindow(host.saverWindow);
         while (GetMessageA(&message, nullptr, 0, 0)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);

@@ -9,8 +9,7 @@
 #include "saver_window.h"
 #include "settings_dialog.h"
 
-HINSTANCE saverInstance;
-BOOL isWin9x;
+HostState host;
 
 namespace {
 
@@ -36,7 +35,7 @@ int RunMode(LPCSTR commandTail)
     case MODE_PREVIEW:
         return RunPreview(choice.argument);
     case MODE_CHANGE_PASSWORD:
-        return isWin9x ? RunChangePassword(choice.argument) : -1;
+        return host.isWin9x ? RunChangePassword(choice.argument) : -1;
     case MODE_NONE:
         break;
     }
@@ -53,10 +52,10 @@ void SaverStartup()
 
 int SaverMain(HINSTANCE instance, LPCSTR commandTail)
 {
-    saverInstance = instance;
+    host.saverInstance = instance;
     OSVERSIONINFOA version = {};
     version.dwOSVersionInfoSize = sizeof version;
-    isWin9x = GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
+    host.isWin9x = GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
     return RunGuarded(RunMode, commandTail);
 }
 
@@ -69,10 +68,10 @@ int RunPreview(LPCSTR text)
 
 int RunSettingsDialog(HWND owner)
 {
-    if (!RegisterSettingsClasses(saverInstance)) return 0;
+    if (!RegisterSettingsClasses(host.saverInstance)) return 0;
     // Unicode, so that the template's Japanese texts show whatever the
     // system's code page for other programs.
-    return static_cast<int>(DialogBoxParamW(saverInstance, MAKEINTRESOURCEW(SETTINGS_DIALOG_ID), owner,
+    return static_cast<int>(DialogBoxParamW(host.saverInstance, MAKEINTRESOURCEW(SETTINGS_DIALOG_ID), owner,
                                             SettingsDialogProc, 0));
 }
 

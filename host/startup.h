@@ -4,8 +4,17 @@
 
 #include "platform.h"
 
-extern HINSTANCE saverInstance;  // written once by SaverMain
-extern BOOL isWin9x;             // 1 on the Windows 9x platform
+// The host's process-wide state, zero when the process starts: SaverMain
+// writes the instance and the platform once, RunSaverWindow the window.
+struct HostState {
+    HINSTANCE saverInstance;
+    BOOL isWin9x;      // 1 on the Windows 9x platform
+    BOOL isPreview;    // 1 when the saver window is a preview child
+    UINT autoPlayMsg;  // "QueryCancelAutoPlay" on Windows 9x, else 0
+    HWND saverWindow;
+};
+
+extern HostState host;
 
 [[noreturn]] void SaverStartup();
 int SaverMain(HINSTANCE instance, LPCSTR commandTail);

@@ -5,11 +5,11 @@
 // each 8 pixels wide and 10 + n rows high.
 
 #include "close_rules.h"
-#include "support/settings_file.h"
-#include "startup.h"
 #include "waterfall_proc.h"
 #include "support/call_log.h"
 #include "support/gdi_count.h"
+#include "support/saver_state.h"
+#include "support/settings_file.h"
 #include "support/test_resources.h"
 
 #include <gtest/gtest.h>
@@ -54,12 +54,9 @@ protected:
     {
         call_log::Install();
         RemoveSettingsFile();
-        saverInstance = TestResourceModule();
-        ASSERT_NE(saverInstance, nullptr);
-        for (HBITMAP& frame : frames) frame = nullptr;
-        moveMode = distance = soundOff = 0;
-        timerStarted = 0;
-        motionState = MotionState{};
+        ResetSaverState();
+        host.saverInstance = TestResourceModule();
+        ASSERT_NE(host.saverInstance, nullptr);
         boxesClosed = 0;
         WNDCLASSA windowClass = {};
         windowClass.lpfnWndProc = PlainProc;
@@ -98,7 +95,7 @@ protected:
     void StartLog()
     {
         call_log::Start(window);
-        call_log::Name(saverInstance, "frames");
+        call_log::Name(host.saverInstance, "frames");
     }
 
     std::vector<std::string> Tick(WPARAM timerId = ANIM_TIMER_ID)
@@ -135,9 +132,9 @@ TEST_P(Creation, ReadsLoadsStartsAndPlaysInOrder)
     Create();
     EXPECT_EQ(call_log::Calls(), Calls(c.calls));
     EXPECT_EQ(boxesClosed, c.boxes) << "boxes actually shown";
-    EXPECT_EQ(motionState.xStep, c.step);
-    EXPECT_EQ(motionState.yStep, c.step);
-    EXPECT_EQ(timerStarted, ANIM_TIMER_ID);
+    EXPECT_EQ(waterfall.motionState.xStep, c.step);
+    EXPECT_EQ(waterfall.motionState.yStep, c.step);
+    EXPECT_EQ(waterfall.timerStarted, ANIM_TIMER_ID);
 }
 
 std::string S(const char* prefix, int value) { return prefix + std::to_string(value); }
@@ -183,12 +180,12 @@ TEST_F(WaterfallProcTest, FramesFillTheirSlotsAndAMissingOneStaysEmpty)
     MakeWindow(1024, 768);
     Create();
     BITMAP size;
-    ASSERT_NE(frames[0], nullptr);
-    GetObjectA(frames[0], sizeof size, &size);
+    ASSERT_NE(waterfall.frames[0], nullptr);
+    GetObjectA(waterfall.frames[0], sizeof size, &size);
     EXPECT_EQ(size.bmHeight, 13) << "slot 0 holds BITMAP03";
-    EXPECT_EQ(frames[1], nullptr);
-    ASSERT_NE(frames[2], nullptr);
-    GetObjectA(frames[2], sizeof size, &size);
+    EXPECT_EQ(waterfall.frames[1], nullptr);
+    ASSERT_NE(waterfall.frames[2], nullptr);
+    GetObjectA(waterfall.frames[2], sizeof size, &size);
     EXPECT_EQ(size.bmHeight, 15) << "slot 2 holds BITMAP05";
 }
 
@@ -213,7 +210,7 @@ TEST_F(WaterfallProcTest, TimerThatDidNotStartIsNotStopped)
     call_log::FailNextSetTimer();
     WaterfallProc(window, WM_CREATE, 0, 0);
     created = true;
-    EXPECT_EQ(timerStarted, 0);
+    EXPECT_EQ(waterfall.timerStarted, 0);
     call_log::ClearCalls();
     WaterfallProc(window, WM_DESTROY, 0, 0);
     created = false;
@@ -267,9 +264,9 @@ TEST_F(WaterfallProcTest, EmptySlotDrawsNothingAndHoldsTheImageStill)
     Create();
     EXPECT_EQ(Tick(), Calls(PlacedTick("BITMAP03", 2, -2, 8, 13)));
     EXPECT_EQ(Tick(), Calls(kEmptyTick));
-    EXPECT_EQ(motionState.xPos, 2);
-    EXPECT_EQ(motionState.yPos, -2);
-    EXPECT_EQ(motionState.frameIndex, 2);
+    EXPECT_EQ(waterfall.motionState.xPos, 2);
+    EXPECT_EQ(waterfall.motionState.yPos, -2);
+    EXPECT_EQ(waterfall.motionState.frameIndex, 2);
     // The reflection of the empty tick turned the vertical step; the next
     // one turns it back, so the image goes on upwards.
     EXPECT_EQ(Tick(), Calls(PlacedTick("BITMAP05", 4, -4, 8, 15)));
@@ -315,10 +312,10 @@ TEST_F(WaterfallProcTest, WithoutFramesTicksOnlyAdvanceTheIndex)
     Create();
     for (int16_t expected : {1, 2, 3, 1, 2}) {
         EXPECT_EQ(Tick(), Calls(kEmptyTick));
-        EXPECT_EQ(motionState.frameIndex, expected);
+        EXPECT_EQ(waterfall.motionState.frameIndex, expected);
     }
-    EXPECT_EQ(motionState.xPos, 0);
-    EXPECT_EQ(motionState.yPos, 0);
+    EXPECT_EQ(waterfall.motionState.xPos, 0);
+    EXPECT_EQ(waterfall.motionState.yPos, 0);
 }
 
 TEST_F(WaterfallProcTest, PaintDrawsNothing)

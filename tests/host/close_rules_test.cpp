@@ -4,8 +4,8 @@
 // test program's import table), the cursor and lastCursor.
 #include "close_rules.h"
 #include "password_lock.h"
+#include "support/saver_state.h"
 #include "support/saver_test_window.h"
-#include "saver_window.h"
 #include "startup.h"
 #include "support/system_calls.h"
 
@@ -48,9 +48,9 @@ const char* StateName(State state)
 
 void EnterState(State state)
 {
-    isPreview = state == State::Preview;
-    verifying = state == State::Checking;
-    unlocked = state == State::Approved;
+    host.isPreview = state == State::Preview;
+    passwordLock.verifying = state == State::Checking;
+    passwordLock.unlocked = state == State::Approved;
 }
 
 // A checker of the tests' own, put in verifyPassword directly.
@@ -69,7 +69,7 @@ void InstallChecker(int answer)
 {
     checkerCalls = 0;
     checkerAnswer = answer;
-    verifyPassword = answer == NO_CHECKER ? nullptr : ScriptedChecker;
+    passwordLock.verifyPassword = answer == NO_CHECKER ? nullptr : ScriptedChecker;
 }
 
 // The result column: a number, or whatever DefWindowProcA gave.
@@ -112,7 +112,8 @@ class SaverWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetHostState();
+        ResetSaverState();
+        WriteSettingsWithoutPicture();
         checkerCalls = 0;
         ASSERT_TRUE(PlaceCursor(HOME.x, HOME.y));
     }
@@ -138,7 +139,7 @@ protected:
     {
         EnterState(state);
         HWND parent = state == State::Preview ? Track(CreateParentTestWindow()) : nullptr;
-        isPreview = parent != nullptr;
+        host.isPreview = parent != nullptr;
         HWND window = Track(CreateSaverTestWindow(parent));
         TakePostedCloses(window);
         return window;
@@ -258,11 +259,11 @@ TEST_P(SaverDefaultProcTable, Row)
 {
     const DefaultProcRow& row = GetParam();
     HWND window = SaverWindowIn(row.state);
-    isWin9x = row.win9x;
+    host.isWin9x = row.win9x;
     InstallChecker(row.checker);
     UINT message = row.message;
-    if (message == AUTOPLAY) message = autoPlayMsg = RegisterWindowMessageA("QueryCancelAutoPlay");
-    lastCursor = FAR_AWAY;
+    if (message == AUTOPLAY) message = host.autoPlayMsg = RegisterWindowMessageA("QueryCancelAutoPlay");
+    closeRules.lastCursor = FAR_AWAY;
     HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
     SetCursor(arrow);
 
@@ -281,7 +282,7 @@ TEST_P(SaverDefaultProcTable, Row)
     }
     EXPECT_EQ(TakePostedCloses(window), row.closesPosted) << "close requests posted";
     EXPECT_EQ(GetCursor() == nullptr, row.cursorHidden) << "cursor hidden";
-    EXPECT_EQ(lastCursor, row.lastCursorMoved ? HOME : FAR_AWAY) << "lastCursor";
+    EXPECT_EQ(closeRules.lastCursor, row.lastCursorMoved ? HOME : FAR_AWAY) << "lastCursor";
     EXPECT_EQ(!IsWindow(window), row.destroyed) << "window destroyed";
     EXPECT_EQ(checkerCalls, row.checkerCalls) << "checker asked";
 }
@@ -301,10 +302,10 @@ TEST_F(SaverWindowTest, WithoutAutoPlayMessageNumberZeroIsTheDefaults)
 TEST_F(SaverWindowTest, CloseAcceptedWithAnswerTwoStoresTwo)
 {
     HWND window = SaverWindowIn(State::Watching);
-    isWin9x = TRUE;
+    host.isWin9x = TRUE;
     InstallChecker(2);
     SaverDefaultProc(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(unlocked, 2u);
+    EXPECT_EQ(passwordLock.unlocked, 2u);
     EXPECT_FALSE(IsWindow(window));
 }
 
@@ -345,7 +346,7 @@ TEST_P(MouseTravel, Moves)
     const POINT start = {400, 300};
     ASSERT_TRUE(PlaceCursor(start.x, start.y));
     HWND window = SaverWindowIn(State::Watching);
-    ASSERT_EQ(lastCursor, start) << "set at creation";
+    ASSERT_EQ(closeRules.lastCursor, start) << "set at creation";
     POINT reference = start;
     int step = 0;
     for (const Move& move : GetParam().moves) {
@@ -355,7 +356,7 @@ TEST_P(MouseTravel, Moves)
         SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(150, 150));
         if (move.reference) reference = to;
         EXPECT_EQ(TakePostedCloses(window), move.closes ? 1 : 0);
-        EXPECT_EQ(lastCursor, reference);
+        EXPECT_EQ(closeRules.lastCursor, reference);
     }
 }
 
@@ -376,7 +377,7 @@ TEST_F(SaverWindowTest, TravelIsComparedUnsigned)
     };
     HWND window = SaverWindowIn(State::Watching);
     for (const Case& c : cases) {
-        lastCursor = c.reference;
+        closeRules.lastCursor = c.reference;
         SendMessageA(window, WM_MOUSEMOVE, 0, 0);
         EXPECT_EQ(TakePostedCloses(window), c.closes) << "reference " << c.reference;
     }
@@ -387,7 +388,7 @@ TEST_F(SaverWindowTest, AfterARefusedCheckTheReferenceIsWhereTheCursorStands)
     const POINT start = {400, 300};
     ASSERT_TRUE(PlaceCursor(start.x, start.y));
     HWND window = SaverWindowIn(State::Watching);
-    isWin9x = TRUE;
+    host.isWin9x = TRUE;
     InstallChecker(0);
 
     ASSERT_TRUE(PlaceCursor(start.x + 3, start.y));
@@ -395,7 +396,7 @@ TEST_F(SaverWindowTest, AfterARefusedCheckTheReferenceIsWhereTheCursorStands)
     EXPECT_EQ(TakePostedCloses(window), 0);
     EXPECT_EQ(SendMessageA(window, WM_CLOSE, 0, 0), 0);
     EXPECT_EQ(checkerCalls, 1);
-    EXPECT_EQ(lastCursor, (POINT{start.x + 3, start.y}));
+    EXPECT_EQ(closeRules.lastCursor, (POINT{start.x + 3, start.y}));
 
     ASSERT_TRUE(PlaceCursor(start.x + 7, start.y));  // 7 from the start, 4 from where the check was refused
     SendMessageA(window, WM_MOUSEMOVE, 0, 0);
@@ -486,7 +487,7 @@ protected:
 
     Outcome Send(HWND window, const HostRow& row)
     {
-        lastCursor = FAR_AWAY;
+        closeRules.lastCursor = FAR_AWAY;
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
         SystemCallRecorder recorder({"DefWindowProcA"});
         Outcome outcome;
@@ -519,7 +520,7 @@ TEST_P(HostWindowProcTable, Row)
     EXPECT_EQ(plain.cursorHidden, row.cursorHidden) << "cursor hidden";
     EXPECT_EQ(plain.closes, row.closesPosted) << "close requests posted";
 
-    autoPlayMsg = row.message;
+    host.autoPlayMsg = row.message;
     Outcome probed = Send(window, row);
     EXPECT_EQ(probed.closes == plain.closes + 1, row.passedOn) << "passed on to the chain";
     char title[32] = {};
@@ -549,7 +550,7 @@ TEST_F(SaverWindowTest, TickGivesUpTheTimeSliceBeforeTheChain)
     EXPECT_EQ(recorder.Texts(), (std::vector<std::string>{"Sleep 0", "DefWindowProcA 0x0113"}));
 
     recorder.Clear();
-    unlocked = 1;
+    passwordLock.unlocked = 1;
     SendMessageA(window, WM_TIMER, 100, 0);
     EXPECT_TRUE(recorder.Texts().empty());
 }
@@ -587,7 +588,7 @@ TEST_F(SaverWindowTest, PreviewHelpGoesToTheParentWithItsOwnHandle)
 TEST_F(SaverWindowTest, PreviewHelpWithoutALiveParentIsDropped)
 {
     // No parent at all: a preview window that is a top-level window.
-    isPreview = TRUE;
+    host.isPreview = TRUE;
     HWND orphan = Track(CreateSaverTestWindow());
     // A parent that is no longer a window.
     HWND child = SaverWindowIn(State::Preview);
@@ -621,9 +622,9 @@ TEST_F(SaverWindowTest, CreationTakesTheCursorAndHidesItFullScreen)
         SCOPED_TRACE(StateName(state));
         ASSERT_TRUE(PlaceCursor(123, 45));
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
-        lastCursor = FAR_AWAY;
+        closeRules.lastCursor = FAR_AWAY;
         SaverWindowIn(state);
-        EXPECT_EQ(lastCursor, (POINT{123, 45}));
+        EXPECT_EQ(closeRules.lastCursor, (POINT{123, 45}));
         EXPECT_EQ(GetCursor() == nullptr, state == State::Watching);
     }
 }
@@ -633,9 +634,9 @@ TEST_F(SaverWindowTest, InputContextDetachedAtCreationAndGivenBackBeforeQuit)
 {
     SystemCallRecorder recorder({"GetModuleHandleA", "GetProcAddress", "PostQuitMessage"});
     HWND window = SaverWindowIn(State::Watching);
-    EXPECT_EQ(imeModule, GetModuleHandleA("IMM32.DLL")) << "Wine's window system has it loaded";
-    EXPECT_NE(imeAssociate, nullptr);
-    EXPECT_NE(savedImeContext, nullptr);
+    EXPECT_EQ(closeRules.imeModule, GetModuleHandleA("IMM32.DLL")) << "Wine's window system has it loaded";
+    EXPECT_NE(closeRules.imeAssociate, nullptr);
+    EXPECT_NE(closeRules.savedImeContext, nullptr);
     EXPECT_EQ(ContextOf(window), nullptr) << "no input context while the saver runs";
     EXPECT_EQ(recorder.Texts("Imm"), (std::vector<std::string>{"ImmAssociateContext none"}));
 
@@ -653,9 +654,9 @@ TEST_F(SaverWindowTest, WithoutTheInputMethodLibraryNothingIsDetachedOrGivenBack
     SystemCallRecorder recorder({"GetModuleHandleA", "GetProcAddress", "PostQuitMessage"});
     recorder.Script().hideInputMethod = true;
     HWND window = SaverWindowIn(State::Watching);
-    EXPECT_EQ(imeModule, nullptr);
-    EXPECT_EQ(imeAssociate, nullptr);
-    EXPECT_EQ(savedImeContext, nullptr);
+    EXPECT_EQ(closeRules.imeModule, nullptr);
+    EXPECT_EQ(closeRules.imeAssociate, nullptr);
+    EXPECT_EQ(closeRules.savedImeContext, nullptr);
 #ifdef _WIN32
     EXPECT_NE(ContextOf(window), nullptr) << "the window keeps its context";
 #endif
@@ -672,7 +673,7 @@ TEST_F(SaverWindowTest, WithNoContextToDetachNothingIsGivenBack)
     SystemCallRecorder recorder({"GetProcAddress", "PostQuitMessage"});
     recorder.Script().noInputContext = true;
     HWND window = SaverWindowIn(State::Watching);
-    EXPECT_EQ(savedImeContext, nullptr);
+    EXPECT_EQ(closeRules.savedImeContext, nullptr);
     recorder.Clear();
     DestroyWindow(window);
     EXPECT_EQ(recorder.Texts(), (std::vector<std::string>{"PostQuitMessage 0"}));
@@ -712,8 +713,8 @@ TEST(WithinVerifyDebounce, OverTheNumbers)
         {1000, 999, false},         // the clock went back: far, not near
         {0xFFFFFF00, 80, false},    // 2^32 - 256 to 80: 336
         {0xFFFFFFF0, 0x10, true},   // 32 across the wrap
-        {0xFFFFFFFF, 0xFFFFFFFF, false},  // no check has ended yet
-        {0xFFFFFFFF, 4, false},
+        {NO_CHECK_ENDED, 0xFFFFFFFF, false},
+        {NO_CHECK_ENDED, 4, false},
         {0xFFFFFFFE, 4, true},
     };
     for (const auto& c : cases)

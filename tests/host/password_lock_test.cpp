@@ -8,6 +8,7 @@
 #include "password_lock.h"
 #include "saver_window.h"
 #include "support/helper_process.h"
+#include "support/saver_state.h"
 #include "support/saver_test_window.h"
 #include "startup.h"
 #include "support/system_calls.h"
@@ -79,7 +80,7 @@ bool CheckerModuleLoaded()
 template <typename Proc>
 Proc CheckerControl(const char* name)
 {
-    return reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(passwordModule, name)));
+    return reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(passwordLock.passwordModule, name)));
 }
 
 void SetCheckerAnswer(BOOL answer)
@@ -105,8 +106,9 @@ protected:
         version.dwOSVersionInfoSize = sizeof version;
         GetVersionExA(&version);
         ASSERT_EQ(version.dwPlatformId, DWORD(VER_PLATFORM_WIN32_WINDOWS)) << "Wine reports Windows 9x to this program";
-        ResetHostState();
-        isWin9x = TRUE;
+        ResetSaverState();
+        WriteSettingsWithoutPicture();
+        host.isWin9x = TRUE;
         RemovePasswordValue();
         ChooseCheckerFolder(Module::Checker);
         SetSaverRunning(FALSE);
@@ -114,8 +116,8 @@ protected:
 
     void TearDown() override
     {
-        if (passwordModule) SetCheckerAction(nullptr);
-        isWin9x = TRUE;
+        if (passwordLock.passwordModule) SetCheckerAction(nullptr);
+        host.isWin9x = TRUE;
         UnloadPasswordHook();
         RemovePasswordValue();
         SetDllDirectoryA(nullptr);
@@ -129,7 +131,7 @@ protected:
     {
         UsePassword(1);
         LoadPasswordHook();
-        ASSERT_NE(verifyPassword, nullptr);
+        ASSERT_NE(passwordLock.verifyPassword, nullptr);
         SetCheckerAnswer(answer);
     }
 
@@ -197,8 +199,8 @@ TEST_P(LoadPasswordHookTable, Row)
     for (const std::string& call : recorder.Texts("GetProcAddress")) moduleCalls.push_back(call);
     for (const std::string& call : recorder.Texts("FreeLibrary")) moduleCalls.push_back(call);
     EXPECT_EQ(moduleCalls, row.moduleCalls);
-    EXPECT_EQ(verifyPassword != nullptr, row.checker);
-    EXPECT_EQ(passwordModule != nullptr, row.checker);
+    EXPECT_EQ(passwordLock.verifyPassword != nullptr, row.checker);
+    EXPECT_EQ(passwordLock.passwordModule != nullptr, row.checker);
     EXPECT_EQ(CheckerModuleLoaded(), row.checker);
     EXPECT_EQ(recorder.Texts("SystemParametersInfoA"),
               row.checker ? std::vector<std::string>{"SystemParametersInfoA 97 1 state 1 flags 0"}
@@ -216,8 +218,8 @@ TEST_F(PasswordLockTest, UnloadFreesTheCheckerAndEndsTheRunningState)
     SystemCallRecorder recorder({"FreeLibrary", "SystemParametersInfoA"});
     UnloadPasswordHook();
     EXPECT_EQ(recorder.Texts(), (std::vector<std::string>{"FreeLibrary", "SystemParametersInfoA 97 0 state 0 flags 0"}));
-    EXPECT_EQ(passwordModule, nullptr);
-    EXPECT_EQ(verifyPassword, nullptr);
+    EXPECT_EQ(passwordLock.passwordModule, nullptr);
+    EXPECT_EQ(passwordLock.verifyPassword, nullptr);
     EXPECT_FALSE(CheckerModuleLoaded());
     EXPECT_FALSE(SaverRunning());
 }
@@ -230,7 +232,7 @@ TEST_F(PasswordLockTest, LoadingAgainFreesFirstThenLoads)
     EXPECT_EQ(recorder.Texts(), (std::vector<std::string>{"FreeLibrary", "SystemParametersInfoA 97 0 state 0 flags 0",
                                                           "LoadLibraryA PASSWORD.CPL",
                                                           "SystemParametersInfoA 97 1 state 1 flags 0"}));
-    EXPECT_NE(verifyPassword, nullptr);
+    EXPECT_NE(passwordLock.verifyPassword, nullptr);
     EXPECT_TRUE(SaverRunning());
 }
 
@@ -265,29 +267,29 @@ TEST_F(PasswordLockTest, OutsideTheWindows9xFamilyTheHooksMakeNoSystemCall)
 {
     UsePassword(1);
     SetSaverRunning(TRUE);
-    isWin9x = FALSE;
+    host.isWin9x = FALSE;
     {
         SystemCallRecorder recorder = RecordLockCalls();
         LoadPasswordHook();
         SetSaverRunning(FALSE);
         EXPECT_EQ(recorder.Texts(), std::vector<std::string>{});
     }
-    EXPECT_EQ(verifyPassword, nullptr);
+    EXPECT_EQ(passwordLock.verifyPassword, nullptr);
     EXPECT_TRUE(SaverRunning()) << "left as it was";
 
     // Even with a module in hand, unloading leaves it alone.
     HMODULE module = LoadLibraryA("PASSWORD.CPL");
     ASSERT_NE(module, nullptr);
-    passwordModule = module;
+    passwordLock.passwordModule = module;
     {
         SystemCallRecorder recorder = RecordLockCalls();
         UnloadPasswordHook();
         EXPECT_EQ(recorder.Texts(), std::vector<std::string>{});
     }
-    EXPECT_EQ(passwordModule, module);
-    passwordModule = nullptr;
+    EXPECT_EQ(passwordLock.passwordModule, module);
+    passwordLock.passwordModule = nullptr;
     FreeLibrary(module);
-    isWin9x = TRUE;
+    host.isWin9x = TRUE;
     SetSaverRunning(FALSE);
 }
 
@@ -306,22 +308,22 @@ FullScreenRun fullScreenRun;
 void CALLBACK LookThenDestroy(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
-    if (saverWindow == nullptr) return;
+    if (host.saverWindow == nullptr) return;
     fullScreenRun.windowMade = true;
-    fullScreenRun.checkerDuringLoop = passwordModule != nullptr;
+    fullScreenRun.checkerDuringLoop = passwordLock.passwordModule != nullptr;
     fullScreenRun.runningDuringLoop = SaverRunning();
-    DestroyWindow(saverWindow);
+    DestroyWindow(host.saverWindow);
 }
 
 int RunFullScreen()
 {
     fullScreenRun = FullScreenRun{};
-    saverInstance = GetModuleHandleA(nullptr);
+    host.saverInstance = GetModuleHandleA(nullptr);
     UINT_PTR look = SetTimer(nullptr, 0, 50, LookThenDestroy);
     const int result = RunSaverWindow(nullptr);
     KillTimer(nullptr, look);
-    UnregisterClassA("WindowsScreenSaverClass", saverInstance);
-    saverWindow = nullptr;
+    UnregisterClassA("WindowsScreenSaverClass", host.saverInstance);
+    host.saverWindow = nullptr;
     return result;
 }
 
@@ -333,7 +335,7 @@ TEST_F(PasswordLockTest, FullScreenHoldsTheCheckerAndTheRunningStateForItsLoopOn
     EXPECT_TRUE(fullScreenRun.checkerDuringLoop);
     EXPECT_TRUE(fullScreenRun.runningDuringLoop);
     EXPECT_FALSE(SaverRunning()) << "set back after the loop";
-    EXPECT_EQ(passwordModule, nullptr);
+    EXPECT_EQ(passwordLock.passwordModule, nullptr);
     EXPECT_FALSE(CheckerModuleLoaded());
 }
 
@@ -371,7 +373,7 @@ TEST_F(PasswordLockTest, WithoutPasswordTheFirstRequestIsApproved)
     LoadPasswordHook();
     SystemCallRecorder recorder({"GetTickCount"});
     EXPECT_EQ(VerifyUnlock(Window()), TRUE);
-    EXPECT_EQ(unlocked, 1u);
+    EXPECT_EQ(passwordLock.unlocked, 1u);
     EXPECT_EQ(recorder.Texts(), std::vector<std::string>{}) << "not even the clock is read";
 }
 
@@ -379,8 +381,8 @@ TEST_F(PasswordLockTest, AnswerTwoIsStoredAndApproves)
 {
     LoadChecker(2);
     EXPECT_EQ(VerifyUnlock(Window()), 2);
-    EXPECT_EQ(unlocked, 2u);
-    EXPECT_EQ(verifying, 0u);
+    EXPECT_EQ(passwordLock.unlocked, 2u);
+    EXPECT_EQ(passwordLock.verifying, 0u);
     EXPECT_EQ(CheckerCalls(), 1);
 }
 
@@ -392,9 +394,9 @@ TEST_F(PasswordLockTest, RefusalKeepsTheWindowHidesTheCursorAndRecordsTheEnd)
     SystemCallRecorder recorder({"GetTickCount"});
     recorder.Script().ticks = {5000, 5300};
     EXPECT_EQ(VerifyUnlock(window), FALSE);
-    EXPECT_EQ(unlocked, 0u);
-    EXPECT_EQ(verifying, 0u);
-    EXPECT_EQ(lastVerifyTick, 5300u) << "the tick at the end of the check";
+    EXPECT_EQ(passwordLock.unlocked, 0u);
+    EXPECT_EQ(passwordLock.verifying, 0u);
+    EXPECT_EQ(passwordLock.lastVerifyTick, 5300u) << "the tick at the end of the check";
     EXPECT_EQ(GetCursor(), nullptr);
     EXPECT_TRUE(IsWindow(Window()));
 }
@@ -406,7 +408,7 @@ TEST_F(PasswordLockTest, CheckerAskedWithTheWindowWhileVerifyingIsSet)
     static DWORD verifyingWhileAsking;
     SetCheckerAction([](HWND window) {
         owner = window;
-        verifyingWhileAsking = verifying;
+        verifyingWhileAsking = passwordLock.verifying;
     });
     EXPECT_TRUE(VerifyUnlock(Window()));
     EXPECT_EQ(owner, Window());
@@ -416,12 +418,12 @@ TEST_F(PasswordLockTest, CheckerAskedWithTheWindowWhileVerifyingIsSet)
 TEST_F(PasswordLockTest, NoCheckWhileVerifying)
 {
     LoadChecker(1);
-    verifying = 1;
+    passwordLock.verifying = 1;
     SystemCallRecorder recorder({"GetTickCount"});
     EXPECT_EQ(VerifyUnlock(Window()), FALSE);
     EXPECT_EQ(CheckerCalls(), 0);
-    EXPECT_EQ(unlocked, 0u);
-    EXPECT_EQ(lastVerifyTick, 0xFFFFFFFFu);
+    EXPECT_EQ(passwordLock.unlocked, 0u);
+    EXPECT_EQ(passwordLock.lastVerifyTick, NO_CHECK_ENDED);
     EXPECT_EQ(recorder.Texts(), std::vector<std::string>{});
 }
 
@@ -453,7 +455,7 @@ TEST_F(PasswordLockTest, MessagesDispatchedDuringTheCheck)
         while (PeekMessageA(&message, window, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
     });
     HWND window = Window();
-    lastCursor = {1, 1};
+    closeRules.lastCursor = {1, 1};
     ASSERT_TRUE(PlaceCursor(250, 150));
     PostMessageA(window, WM_CLOSE, 0, 0);
     MSG close;
@@ -462,8 +464,8 @@ TEST_F(PasswordLockTest, MessagesDispatchedDuringTheCheck)
     EXPECT_EQ(CheckerCalls(), 1) << "the nested close did not ask again";
     EXPECT_TRUE(IsWindow(window));
     EXPECT_EQ(TakePostedCloses(window), 0) << "input during the check posted nothing";
-    EXPECT_EQ(lastCursor.x, 250);
-    EXPECT_EQ(lastCursor.y, 150);
+    EXPECT_EQ(closeRules.lastCursor.x, 250);
+    EXPECT_EQ(closeRules.lastCursor.y, 150);
 }
 
 TEST_F(PasswordLockTest, AcceptedCloseDestroysTheWindow)
@@ -472,7 +474,7 @@ TEST_F(PasswordLockTest, AcceptedCloseDestroysTheWindow)
     HWND window = Window();
     EXPECT_EQ(SendMessageA(window, WM_CLOSE, 0, 0), 0);
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(unlocked, 1u);
+    EXPECT_EQ(passwordLock.unlocked, 1u);
     EXPECT_TRUE(TakeQuit());
 }
 
@@ -497,13 +499,13 @@ std::ostream& operator<<(std::ostream& out, const DebounceRow& row)
 }
 
 const DebounceRow DEBOUNCE_ROWS[] = {
-    {"FirstRequestNeverHeldBack", 0xFFFFFFFF, {{0xFFFFFFFF, 0xFFFFFFFF, true}}},
-    {"FirstRequestAtTickZero", 0xFFFFFFFF, {{0, 10, true}}},
-    {"At199Refused200Asks", 0xFFFFFFFF, {{900, 1000, true}, {1199, 0, false}, {1200, 1300, true}}},
-    {"RefusalAt150DoesNotMoveTheReference", 0xFFFFFFFF, {{900, 1000, true}, {1150, 0, false}, {1210, 1250, true}}},
+    {"FirstRequestNeverHeldBack", NO_CHECK_ENDED, {{0xFFFFFFFF, 0xFFFFFFFF, true}}},
+    {"FirstRequestAtTickZero", NO_CHECK_ENDED, {{0, 10, true}}},
+    {"At199Refused200Asks", NO_CHECK_ENDED, {{900, 1000, true}, {1199, 0, false}, {1200, 1300, true}}},
+    {"RefusalAt150DoesNotMoveTheReference", NO_CHECK_ENDED, {{900, 1000, true}, {1150, 0, false}, {1210, 1250, true}}},
     {"AcrossTheWrap", 0xFFFFFF00, {{80, 90, true}}},
     {"WithinReachAcrossTheWrap", 0xFFFFFFF0, {{0x10, 0, false}, {0xB8, 0xC0, true}}},
-    {"CheckEndingAt0xFFFFFFFFLeavesTheNextFree", 0xFFFFFFFF, {{0xFFFFFF00, 0xFFFFFFFF, true}, {4, 5, true}}},
+    {"CheckEndingAt0xFFFFFFFFLeavesTheNextFree", NO_CHECK_ENDED, {{0xFFFFFF00, 0xFFFFFFFF, true}, {4, 5, true}}},
 };
 
 class VerifyDebounce : public PasswordLockTest, public ::testing::WithParamInterface<DebounceRow> {};
@@ -511,19 +513,19 @@ class VerifyDebounce : public PasswordLockTest, public ::testing::WithParamInter
 TEST_P(VerifyDebounce, Requests)
 {
     LoadChecker(0);
-    lastVerifyTick = GetParam().lastTick;
+    passwordLock.lastVerifyTick = GetParam().lastTick;
     SystemCallRecorder recorder({"GetTickCount"});
     LONG asked = 0;
     int number = 0;
     for (const Request& request : GetParam().requests) {
         SCOPED_TRACE("request " + std::to_string(++number) + " at " + std::to_string(request.now));
-        DWORD before = lastVerifyTick;
+        DWORD before = passwordLock.lastVerifyTick;
         recorder.Script().ticks = {request.now};
         if (request.asked) recorder.Script().ticks.push_back(request.endOfCheck);
         EXPECT_EQ(VerifyUnlock(Window()), FALSE);
         if (request.asked) ++asked;
         EXPECT_EQ(CheckerCalls(), asked);
-        EXPECT_EQ(lastVerifyTick, request.asked ? request.endOfCheck : before);
+        EXPECT_EQ(passwordLock.lastVerifyTick, request.asked ? request.endOfCheck : before);
         EXPECT_TRUE(recorder.Script().ticks.empty()) << "clock read once before and once after a check";
     }
 }

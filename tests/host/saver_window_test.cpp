@@ -5,9 +5,8 @@
 // then destroys it, which ends the loop.
 
 #include "saver_window.h"
+#include "support/saver_state.h"
 #include "support/settings_file.h"
-#include "startup.h"
-#include "waterfall_proc.h"
 #include "support/helper_process.h"
 #include "support/import_hook.h"
 
@@ -37,23 +36,23 @@ Seen seen;
 void CALLBACK LookAndDestroy(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
-    if (saverWindow == nullptr) return;
+    if (host.saverWindow == nullptr) return;
     seen.looked = true;
-    seen.parent = GetAncestor(saverWindow, GA_PARENT);
-    seen.style = GetWindowLongA(saverWindow, GWL_STYLE);
-    seen.exStyle = GetWindowLongA(saverWindow, GWL_EXSTYLE);
-    GetWindowTextA(saverWindow, seen.title, sizeof seen.title);
-    GetClassNameA(saverWindow, seen.className, sizeof seen.className);
-    GetWindowRect(saverWindow, &seen.rect);
-    if (GetWindowLongA(saverWindow, GWL_STYLE) & WS_CHILD) {
-        MapWindowPoints(nullptr, GetParent(saverWindow), reinterpret_cast<POINT*>(&seen.rect), 2);
+    seen.parent = GetAncestor(host.saverWindow, GA_PARENT);
+    seen.style = GetWindowLongA(host.saverWindow, GWL_STYLE);
+    seen.exStyle = GetWindowLongA(host.saverWindow, GWL_EXSTYLE);
+    GetWindowTextA(host.saverWindow, seen.title, sizeof seen.title);
+    GetClassNameA(host.saverWindow, seen.className, sizeof seen.className);
+    GetWindowRect(host.saverWindow, &seen.rect);
+    if (GetWindowLongA(host.saverWindow, GWL_STYLE) & WS_CHILD) {
+        MapWindowPoints(nullptr, GetParent(host.saverWindow), reinterpret_cast<POINT*>(&seen.rect), 2);
     }
     seen.foreground = GetForegroundWindow();
-    seen.classStyle = GetClassLongPtrA(saverWindow, GCL_STYLE);
-    seen.classIcon = GetClassLongPtrA(saverWindow, GCLP_HICON);
-    seen.classCursor = GetClassLongPtrA(saverWindow, GCLP_HCURSOR);
-    seen.classBrush = GetClassLongPtrA(saverWindow, GCLP_HBRBACKGROUND);
-    DestroyWindow(saverWindow);
+    seen.classStyle = GetClassLongPtrA(host.saverWindow, GCL_STYLE);
+    seen.classIcon = GetClassLongPtrA(host.saverWindow, GCLP_HICON);
+    seen.classCursor = GetClassLongPtrA(host.saverWindow, GCLP_HCURSOR);
+    seen.classBrush = GetClassLongPtrA(host.saverWindow, GCLP_HBRBACKGROUND);
+    DestroyWindow(host.saverWindow);
 }
 
 LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -67,15 +66,12 @@ protected:
     {
         // A far view without sound: the test program's frames load, no box.
         RemoveSettingsFile();
-        saverInstance = GetModuleHandleA(nullptr);
-        isWin9x = FALSE;
-        isPreview = FALSE;
-        autoPlayMsg = 0;
-        saverWindow = nullptr;
+        ResetSaverState();
+        host.saverInstance = GetModuleHandleA(nullptr);
         seen = Seen{};
         WNDCLASSA windowClass = {};
         windowClass.lpfnWndProc = PlainProc;
-        windowClass.hInstance = saverInstance;
+        windowClass.hInstance = host.saverInstance;
         windowClass.lpszClassName = "SaverWindowTestParent";
         RegisterClassA(&windowClass);
     }
@@ -83,7 +79,7 @@ protected:
     void TearDown() override
     {
         if (parent) DestroyWindow(parent);
-        UnregisterClassA(kSaverClass, saverInstance);
+        UnregisterClassA(kSaverClass, host.saverInstance);
 #ifdef _WIN32
         for (HANDLE helper : helpers) {
             WaitForSingleObject(helper, INFINITE);
@@ -97,7 +93,7 @@ protected:
     void MakeParent()
     {
         parent = CreateWindowExA(0, "SaverWindowTestParent", "settings page", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50,
-                                 40, 400, 300, nullptr, nullptr, saverInstance, nullptr);
+                                 40, 400, 300, nullptr, nullptr, host.saverInstance, nullptr);
         ASSERT_NE(parent, nullptr);
     }
 
@@ -147,8 +143,8 @@ TEST_F(SaverWindow, PreviewIsAChildOverTheParentsClientArea)
     EXPECT_EQ(seen.rect.right, client.right);
     EXPECT_EQ(seen.rect.bottom, client.bottom);
     EXPECT_EQ(seen.foreground, front) << "the preview is not brought to the front";
-    EXPECT_TRUE(isPreview);
-    EXPECT_EQ(autoPlayMsg, 0u);
+    EXPECT_TRUE(host.isPreview);
+    EXPECT_EQ(host.autoPlayMsg, 0u);
 }
 
 TEST_F(SaverWindow, FullScreenCoversTheScreensClipBoxAndComesToTheFront)
@@ -170,8 +166,8 @@ TEST_F(SaverWindow, FullScreenCoversTheScreensClipBoxAndComesToTheFront)
     EXPECT_EQ(seen.rect.top, box.top);
     EXPECT_EQ(seen.rect.right, box.right);
     EXPECT_EQ(seen.rect.bottom, box.bottom);
-    EXPECT_EQ(seen.foreground, saverWindow);
-    EXPECT_FALSE(isPreview);
+    EXPECT_EQ(seen.foreground, host.saverWindow);
+    EXPECT_FALSE(host.isPreview);
 }
 
 // The class that both kinds of window are made of, read back from the window.
@@ -181,7 +177,7 @@ TEST_F(SaverWindow, ClassRedrawsOnResizeKeepsItsDcAndHasIconBlackBrushAndNoCurso
     ASSERT_TRUE(seen.looked);
     EXPECT_EQ(seen.classStyle, static_cast<ULONG_PTR>(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC));
     EXPECT_NE(seen.classIcon, 0u);
-    EXPECT_EQ(seen.classIcon, reinterpret_cast<ULONG_PTR>(LoadIconA(saverInstance, MAKEINTRESOURCEA(100))));
+    EXPECT_EQ(seen.classIcon, reinterpret_cast<ULONG_PTR>(LoadIconA(host.saverInstance, MAKEINTRESOURCEA(100))));
     EXPECT_EQ(seen.classCursor, 0u) << "the pointer is hidden over the saver";
     EXPECT_EQ(seen.classBrush, reinterpret_cast<ULONG_PTR>(GetStockObject(BLACK_BRUSH)));
 }
@@ -212,10 +208,10 @@ TEST_F(SaverWindow, RunningFullScreenSaverKeepsTheScreen)
 
     EXPECT_EQ(Run(nullptr), 0);
     EXPECT_FALSE(seen.looked) << "no window was created";
-    EXPECT_EQ(saverWindow, nullptr);
-    EXPECT_EQ(autoPlayMsg, 0u);
+    EXPECT_EQ(host.saverWindow, nullptr);
+    EXPECT_EQ(host.autoPlayMsg, 0u);
     WNDCLASSA registered;
-    EXPECT_FALSE(GetClassInfoA(saverInstance, kSaverClass, &registered)) << "the class was not registered";
+    EXPECT_FALSE(GetClassInfoA(host.saverInstance, kSaverClass, &registered)) << "the class was not registered";
     // The other process takes the front when it handles the request.
     for (int wait = 0; wait < 100 && GetForegroundWindow() != running; ++wait) Sleep(20);
     EXPECT_EQ(GetForegroundWindow(), running);
@@ -236,11 +232,11 @@ TEST_F(SaverWindow, RunningPreviewDoesNotStopFullScreen)
 
 TEST_F(SaverWindow, OnWindows9xThePreviewRegistersQueryCancelAutoPlay)
 {
-    isWin9x = TRUE;
+    host.isWin9x = TRUE;
     MakeParent();
     EXPECT_EQ(Run(parent), 0);
-    EXPECT_NE(autoPlayMsg, 0u);
-    EXPECT_EQ(autoPlayMsg, RegisterWindowMessageA("QueryCancelAutoPlay"));
+    EXPECT_NE(host.autoPlayMsg, 0u);
+    EXPECT_EQ(host.autoPlayMsg, RegisterWindowMessageA("QueryCancelAutoPlay"));
 }
 
 // A class of that name already in the process makes the registration fail:
@@ -249,13 +245,13 @@ TEST_F(SaverWindow, NoWindowGivesMinusOne)
 {
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = PlainProc;
-    windowClass.hInstance = saverInstance;
+    windowClass.hInstance = host.saverInstance;
     windowClass.lpszClassName = kSaverClass;
     ASSERT_TRUE(RegisterClassA(&windowClass));
     MakeParent();
 
     EXPECT_EQ(Run(parent), -1);
-    EXPECT_EQ(saverWindow, nullptr);
+    EXPECT_EQ(host.saverWindow, nullptr);
     EXPECT_FALSE(seen.looked);
 }
 

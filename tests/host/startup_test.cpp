@@ -26,8 +26,8 @@ TEST_P(SaverMainTail, EndsWithTheModesResult)
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     EXPECT_EQ(SaverMain(instance, GetParam().tail), GetParam().result);
-    EXPECT_EQ(saverInstance, instance);
-    EXPECT_FALSE(isWin9x) << "Wine reports a Windows NT system";
+    EXPECT_EQ(host.saverInstance, instance);
+    EXPECT_FALSE(host.isWin9x) << "Wine reports a Windows NT system";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 void CALLBACK DestroySaverWindow(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
-    if (saverWindow) DestroyWindow(saverWindow);
+    if (host.saverWindow) DestroyWindow(host.saverWindow);
 }
 
 LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -133,15 +133,15 @@ TEST(SaverMain, PreviewRunsInTheNumberedWindow)
     HWND parent = CreateWindowExA(0, windowClass.lpszClassName, "settings page", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
                                   nullptr, nullptr, instance, nullptr);
     ASSERT_NE(parent, nullptr);
-    saverWindow = nullptr;
+    host.saverWindow = nullptr;
     std::string tail = "/p " + std::to_string(reinterpret_cast<UINT_PTR>(parent));
 
     UINT_PTR destroy = SetTimer(nullptr, 0, 50, DestroySaverWindow);
     EXPECT_EQ(SaverMain(instance, tail.c_str()), 0);
     KillTimer(nullptr, destroy);
-    ASSERT_NE(saverWindow, nullptr);
-    EXPECT_FALSE(IsWindow(saverWindow));
-    EXPECT_TRUE(isPreview);
+    ASSERT_NE(host.saverWindow, nullptr);
+    EXPECT_FALSE(IsWindow(host.saverWindow));
+    EXPECT_TRUE(host.isPreview);
     DestroyWindow(parent);
     UnregisterClassA("WindowsScreenSaverClass", instance);
 }

@@ -1,10 +1,7 @@
 #include "saver_test_window.h"
 
 #include "close_rules.h"
-#include "password_lock.h"
-#include "saver_window.h"
 #include "support/settings_file.h"
-#include "startup.h"
 
 namespace {
 
@@ -31,21 +28,8 @@ void RegisterTestClasses()
 
 }  // namespace
 
-void ResetHostState()
+void WriteSettingsWithoutPicture()
 {
-    isWin9x = FALSE;
-    isPreview = FALSE;
-    autoPlayMsg = 0;
-    saverWindow = nullptr;
-    lastCursor = POINT{};
-    imeModule = nullptr;
-    imeAssociate = nullptr;
-    savedImeContext = nullptr;
-    unlocked = 0;
-    verifying = 0;
-    lastVerifyTick = 0xFFFFFFFF;
-    passwordModule = nullptr;
-    verifyPassword = nullptr;
     // DISTANCE=2 names no view: no frames, no box; SOUND=1: silence.
     WriteSettingsFile("[DISTANCE_SECTION]\r\nDISTANCE=2\r\n[SOUND_SECTION]\r\nSOUND=1\r\n");
 }

@@ -1,15 +1,12 @@
-// Real windows whose class procedure is the saver's HostWindowProc, and the
-// host's process-wide state put back to its start values, for the tests of
-// the close rules and the password lock.
+// Real windows whose class procedure is the saver's HostWindowProc, for the
+// tests of the close rules and the password lock.
 #pragma once
 
 #include "platform.h"
 
-// Every host variable back to its start value: full screen, not approved, no
-// check running, no checker, outside the Windows 9x family, no auto-play
-// message. Also writes a settings file with which the display loads no
-// frames and plays no sound.
-void ResetHostState();
+// A settings file with which the display loads no frames and plays no
+// sound: the close rules and the lock need no picture.
+void WriteSettingsWithoutPicture();
 
 // A hidden 200 x 200 window of the saver's class procedure: top-level at
 // (0, 0), or a child of parent (a preview).

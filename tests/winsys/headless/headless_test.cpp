@@ -5,6 +5,7 @@
 #include "saver_window.h"
 #include "support/settings_file.h"
 #include "startup.h"
+#include "support/saver_state.h"
 #include "support/saver_test_window.h"
 #include "winsys/headless.h"
 
@@ -38,19 +39,20 @@ void CALLBACK GiveInput(HWND, UINT, UINT_PTR id, DWORD)
 void CALLBACK LookAndEnd(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
-    openWhenLooked = IsWindow(saverWindow);
-    if (openWhenLooked) DestroyWindow(saverWindow);
+    openWhenLooked = IsWindow(host.saverWindow);
+    if (openWhenLooked) DestroyWindow(host.saverWindow);
 }
 
 class HeadlessInput : public testing::TestWithParam<InputCase> {
 protected:
-    void TearDown() override { UnregisterClassA("WindowsScreenSaverClass", saverInstance); }
+    void TearDown() override { UnregisterClassA("WindowsScreenSaverClass", host.saverInstance); }
 };
 
 TEST_P(HeadlessInput, ClosesTheFullScreenSaverByItsRules)
 {
-    ResetHostState();
-    saverInstance = GetModuleHandleA(nullptr);
+    ResetSaverState();
+    WriteSettingsWithoutPicture();
+    host.saverInstance = GetModuleHandleA(nullptr);
     currentCase = &GetParam();
     openWhenLooked = false;  // only a look at a saver still open sets it
     HeadlessMovePointer(500, 400);

@@ -32,14 +32,14 @@ void CALLBACK LookAtTheProcess(HWND, UINT, UINT_PTR, DWORD)
     if (++looks == 1) first = now;
     if (looks == TICKS_PER_DAY / TICKS_PER_LOOK) {
         last = now;
-        PostMessageA(saverWindow, WM_CLOSE, 0, 0);
+        PostMessageA(host.saverWindow, WM_CLOSE, 0, 0);
     }
 }
 
 TEST(Soak, ADayOfTicksHoldsWhatTheFirstHundredHeld)
 {
     WriteSettingsFile("[MOVING_SECTION]\nMOVING=5\n[SPEED_SECTION]\nSPEED=4\n");
-    saverInstance = GetModuleHandleA(nullptr);
+    host.saverInstance = GetModuleHandleA(nullptr);
     SetTimer(nullptr, 0, TICKS_PER_LOOK * ANIM_TIMER_MS, LookAtTheProcess);
 
     EXPECT_EQ(RunSaverWindow(nullptr), 0);

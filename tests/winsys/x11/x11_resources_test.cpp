@@ -57,15 +57,15 @@ HWND OpenSaverWindow()
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return nullptr;
     WriteSettingsFile("[MOVING_SECTION]\nMOVING=1\n");
-    saverInstance = GetModuleHandleA(nullptr);
+    host.saverInstance = GetModuleHandleA(nullptr);
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = PlainProc;
-    windowClass.hInstance = saverInstance;
+    windowClass.hInstance = host.saverInstance;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = "X11ResourcesTestWindow";
     RegisterClassA(&windowClass);
     HWND window = CreateWindowExA(0, windowClass.lpszClassName, kTitle, WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768,
-                                  nullptr, nullptr, saverInstance, nullptr);
+                                  nullptr, nullptr, host.saverInstance, nullptr);
     if (window) WaterfallProc(window, WM_CREATE, 0, 0);
     return window;
 }
