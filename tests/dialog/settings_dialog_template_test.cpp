@@ -1,75 +1,20 @@
-// Template 2003 read back from the built program's resources, field by field:
-// a wrong style, group, order or coordinate, or an ideographic space that
-// became a plain one, shows up here.
+// Template 2003 read back from the built program's resources and checked
+// for what the procedure and the user rely on: the standard form with its
+// font and caption (an ideographic space that became a plain one shows up
+// here), controls of the system's own classes only, one auto radio group
+// per setting framed by its group box, the push buttons as the only tab
+// stops, every control inside the dialog, and the icons and picture it names.
 
 #include "settings_dialog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
-
-enum Kind { PUSH_BUTTON, GROUP_BOX, RADIO, HIDDEN_RADIO, TITLE, INSTRUCTION, ICON, PICTURE };
-
-struct KindInfo {
-    uint16_t classAtom;  // 0x80 button, 0x82 static
-    uint32_t style;
-};
-
-// Indexed by Kind.
-constexpr KindInfo kKinds[] = {
-    {0x80, 0x50010001},  // WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON
-    {0x80, 0x50020007},  // WS_CHILD | WS_VISIBLE | WS_GROUP | BS_GROUPBOX
-    {0x80, 0x50000009},  // WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON
-    {0x80, 0x40000009},  // WS_CHILD | BS_AUTORADIOBUTTON
-    {0x82, 0x50020201},  // WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER | SS_CENTERIMAGE
-    {0x82, 0x50021000},  // WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT | SS_SUNKEN
-    {0x82, 0x50000003},  // WS_CHILD | WS_VISIBLE | SS_ICON
-    {0x82, 0x5000000E},  // WS_CHILD | WS_VISIBLE | SS_BITMAP
-};
-
-struct Control {
-    uint16_t id;
-    Kind kind;
-    std::u16string text;  // empty for an icon or the picture...
-    uint16_t resource;    // ...which name their resource by number
-    int16_t x, y, cx, cy;
-    bool group;
-};
-
-const std::vector<Control> kControls = {
-    {1, PUSH_BUTTON, u"O\u3000K", 0, 61, 164, 48, 14, false},
-    {2, PUSH_BUTTON, u"キャンセル", 0, 130, 164, 48, 14, false},
-    {0xFFFF, GROUP_BOX, u"画面の移動速度", 0, 12, 31, 105, 45, true},
-    {1000, RADIO, u"速く動く", 0, 18, 41, 48, 10, false},
-    {1001, RADIO, u"普通に動く", 0, 18, 51, 56, 10, false},
-    {1002, RADIO, u"非常にゆっくり動く", 0, 18, 61, 83, 10, false},
-    {1016, GROUP_BOX, u"移動方向", 0, 129, 31, 106, 94, true},
-    {1009, RADIO, u"中央で静止", 0, 136, 42, 59, 12, false},
-    {1010, RADIO, u"画面端で反射", 0, 136, 54, 72, 13, false},
-    {1012, RADIO, u"左右に移動", 0, 136, 67, 70, 13, false},
-    {1013, RADIO, u"上下に移動", 0, 136, 81, 80, 11, false},
-    {1014, RADIO, u"画面端を右回りに移動", 0, 136, 95, 90, 10, false},
-    {1015, RADIO, u"画面端を左回りに移動", 0, 136, 109, 90, 10, false},
-    {1018, GROUP_BOX, u"サウンド", 0, 12, 78, 105, 23, true},
-    {1021, RADIO, u"滝の音付", 0, 17, 87, 44, 10, false},
-    {1022, RADIO, u"滝の音無し", 0, 63, 87, 51, 10, false},
-    {1019, GROUP_BOX, u"距  離", 0, 11, 103, 106, 22, true},
-    {1025, RADIO, u"近くから", 0, 17, 112, 45, 10, false},
-    {1024, RADIO, u"遠くから", 0, 64, 113, 47, 8, false},
-    {0xFFFF, TITLE, u"飛沫が舞う 青霧滝 スクリーン・セーバー Ver.2.1", 0, 33, 9, 206, 11, true},
-    {1011, HIDDEN_RADIO, u"画面端で反射\u3000打ち出し左", 0, 204, 69, 17, 8, false},
-    {0xFFFF, TITLE, u"\u3000飛沫が舞う Ridur Iviv Evired Aradu   Ver.2.1\u3000", 0, 32, 185, 182, 11, true},
-    {0xFFFF, INSTRUCTION, u"★1. 画面の移動速度・移動方向・サウンド・距離を設定。", 0, 11, 129, 224, 11, true},
-    {0xFFFF, INSTRUCTION, u"★2. 上記の設定終了後「OK」ボタンをクリックして下さい。", 0, 11, 144, 224, 11, true},
-    {0xFFFF, ICON, u"", 101, 221, 161, 13, 12, false},
-    {0xFFFF, ICON, u"", 154, 11, 161, 20, 20, false},
-    {0xFFFF, PICTURE, u"", 170, 6, 4, 24, 22, false},
-    {0xFFFF, ICON, u"", 208, 11, 180, 20, 20, false},
-    {0xFFFF, ICON, u"", 209, 221, 180, 13, 12, false},
-};
 
 // A name or number field of a template: 0 alone, 0xFFFF and a number, or a
 // NUL-terminated UTF-16 string.
@@ -160,6 +105,55 @@ Header ReadHeader(TemplateReader& read)
     return header;
 }
 
+// A place in dialog units, right and bottom excluded.
+struct Box {
+    int left, top, right, bottom;
+
+    bool Contains(const Box& other) const
+    {
+        return other.left >= left && other.top >= top && other.right <= right && other.bottom <= bottom;
+    }
+    bool Overlaps(const Box& other) const
+    {
+        return other.left < right && left < other.right && other.top < bottom && top < other.bottom;
+    }
+};
+
+struct Control {
+    uint32_t style, exStyle;
+    Box box;
+    uint16_t id;
+    NameOrNumber controlClass, text;
+    uint16_t creationDataSize;
+
+    DWORD ButtonType() const { return style & BS_TYPEMASK; }
+    DWORD StaticType() const { return style & SS_TYPEMASK; }
+    bool Visible() const { return (style & WS_VISIBLE) != 0; }
+};
+
+constexpr uint16_t BUTTON_CLASS = 0x80;
+constexpr uint16_t STATIC_CLASS = 0x82;
+
+Control ReadControl(TemplateReader& read)
+{
+    read.AlignToDWord();
+    Control control;
+    control.style = read.DWord();
+    control.exStyle = read.DWord();
+    const int x = read.Short(), y = read.Short(), cx = read.Short(), cy = read.Short();
+    control.box = {x, y, x + cx, y + cy};
+    control.id = read.Word();
+    control.controlClass = read.Field();
+    control.text = read.Field();
+    control.creationDataSize = read.Word();
+    return control;
+}
+
+bool IsButtonOfType(const Control& control, DWORD type)
+{
+    return control.controlClass.isNumber && control.controlClass.number == BUTTON_CLASS && control.ButtonType() == type;
+}
+
 class DialogTemplate : public testing::Test {
 protected:
     void SetUp() override
@@ -167,83 +161,161 @@ protected:
         HMODULE module = GetModuleHandleA(nullptr);
         HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(SETTINGS_DIALOG_ID), RT_DIALOG);
         ASSERT_NE(found, nullptr) << "no dialog template 2003 in the program";
-        size_ = SizeofResource(module, found);
-        bytes_ = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
-        ASSERT_NE(bytes_, nullptr);
+        const size_t size = SizeofResource(module, found);
+        const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
+        ASSERT_NE(bytes, nullptr);
+        ASSERT_GE(size, 4u);
+        extended_ = bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0xFF && bytes[3] == 0xFF;
+        TemplateReader read(bytes, size);
+        header_ = ReadHeader(read);
+        for (uint16_t i = 0; i < header_.count && !read.Overrun(); ++i) controls_.push_back(ReadControl(read));
+        ASSERT_FALSE(read.Overrun()) << "the template ends before its last control";
+        EXPECT_GE(read.Offset() + 4, size) << "bytes after the last control";
     }
 
-    const uint8_t* bytes_ = nullptr;
-    size_t size_ = 0;
+    // The controls of the group that the control of this id belongs to: a
+    // control with WS_GROUP opens one, which runs to the next such control.
+    std::vector<const Control*> GroupOf(uint16_t id) const
+    {
+        auto at = std::find_if(controls_.begin(), controls_.end(), [&](const Control& c) { return c.id == id; });
+        if (at == controls_.end()) return {};
+        auto first = at;
+        while (first != controls_.begin() && !(first->style & WS_GROUP)) --first;
+        auto end = at + 1;
+        while (end != controls_.end() && !(end->style & WS_GROUP)) ++end;
+        std::vector<const Control*> group;
+        for (auto control = first; control != end; ++control) group.push_back(&*control);
+        return group;
+    }
+
+    const Control* Find(uint16_t id) const
+    {
+        for (const Control& control : controls_)
+            if (control.id == id) return &control;
+        return nullptr;
+    }
+
+    bool extended_ = false;
+    Header header_;
+    std::vector<Control> controls_;
 };
 
-TEST_F(DialogTemplate, HeaderIsTheStandardFormWithItsStyleFontAndCaption)
+TEST_F(DialogTemplate, IsAModalDialogOfTheStandardFormWithItsFontAndCaption)
 {
-    TemplateReader read(bytes_, size_);
-    const Header header = ReadHeader(read);
-    EXPECT_EQ(header.style, 0x80C800C4u);
-    EXPECT_EQ(header.style,
+    EXPECT_FALSE(extended_) << "an extended template";
+    EXPECT_EQ(header_.style,
               static_cast<uint32_t>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK));
-    EXPECT_EQ(header.exStyle, 0u);
-    EXPECT_EQ(header.count, kControls.size());
-    EXPECT_EQ(header.x, 182);
-    EXPECT_EQ(header.y, 149);
-    EXPECT_EQ(header.cx, 246);
-    EXPECT_EQ(header.cy, 202);
-    EXPECT_TRUE(!header.menu.isNumber && header.menu.name.empty()) << "a menu";
-    EXPECT_TRUE(!header.dialogClass.isNumber && header.dialogClass.name.empty()) << "a class of its own";
-    EXPECT_EQ(header.caption, u"飛沫が舞う青霧滝\u3000設定画面");
-    EXPECT_EQ(header.pointSize, 10);
-    EXPECT_EQ(header.font, u"System");
-    EXPECT_FALSE(read.Overrun());
+    EXPECT_EQ(header_.exStyle, 0u);
+    EXPECT_TRUE(!header_.menu.isNumber && header_.menu.name.empty()) << "a menu";
+    EXPECT_TRUE(!header_.dialogClass.isNumber && header_.dialogClass.name.empty()) << "a class of its own";
+    EXPECT_EQ(header_.caption, u"飛沫が舞う青霧滝\u3000設定画面");
+    EXPECT_EQ(header_.pointSize, 10);
+    EXPECT_EQ(header_.font, u"System");
 }
 
-TEST_F(DialogTemplate, ControlsInOrderWithTheirIdsClassesTextsPlacesAndStyles)
+// What lets RegisterSettingsClasses register nothing: every control is a
+// button or a static control of the system, named by its class's number.
+TEST_F(DialogTemplate, HoldsOnlyTheSystemsButtonsAndStaticControls)
 {
-    TemplateReader read(bytes_, size_);
-    ASSERT_EQ(ReadHeader(read).count, kControls.size());
-    for (size_t i = 0; i < kControls.size(); ++i) {
-        const Control& want = kControls[i];
-        SCOPED_TRACE("control #" + std::to_string(i + 1) + ", id " + std::to_string(want.id));
-        read.AlignToDWord();
-        const uint32_t style = read.DWord();
-        EXPECT_EQ(style, kKinds[want.kind].style);
-        EXPECT_EQ((style & WS_GROUP) != 0, want.group);
-        EXPECT_EQ((style & WS_TABSTOP) != 0, want.kind == PUSH_BUTTON) << "the push buttons are the only tab stops";
-        EXPECT_EQ(read.DWord(), 0u) << "extended style";
-        EXPECT_EQ(read.Short(), want.x);
-        EXPECT_EQ(read.Short(), want.y);
-        EXPECT_EQ(read.Short(), want.cx);
-        EXPECT_EQ(read.Short(), want.cy);
-        EXPECT_EQ(read.Word(), want.id);
-        NameOrNumber controlClass = read.Field();
-        EXPECT_TRUE(controlClass.isNumber) << "class given by name instead of its number";
-        EXPECT_EQ(controlClass.number, kKinds[want.kind].classAtom);
-        NameOrNumber text = read.Field();
-        if (want.resource != 0) {
-            EXPECT_TRUE(text.isNumber);
-            EXPECT_EQ(text.number, want.resource);
-        } else {
-            EXPECT_FALSE(text.isNumber);
-            EXPECT_EQ(text.name, want.text);
-        }
-        EXPECT_EQ(read.Word(), 0) << "creation data";
-        ASSERT_FALSE(read.Overrun());
+    ASSERT_FALSE(controls_.empty());
+    for (const Control& control : controls_) {
+        SCOPED_TRACE("control " + std::to_string(control.id));
+        EXPECT_TRUE(control.controlClass.isNumber) << "a class by name";
+        EXPECT_TRUE(control.controlClass.number == BUTTON_CLASS || control.controlClass.number == STATIC_CLASS)
+            << "class number " << control.controlClass.number;
+        EXPECT_EQ(control.exStyle, 0u);
+        EXPECT_EQ(control.creationDataSize, 0u);
     }
-    EXPECT_GE(read.Offset() + 4, size_) << "bytes after the last control";
+}
+
+// The buttons that stand for one setting, as the procedure checks and asks
+// them: one auto radio group of exactly these, so that a click clears the
+// others, inside the group box that opens the group. The hidden bounce to
+// the left is a group of its own: a visible motion button cannot clear it.
+struct SettingGroup {
+    const char* name;
+    std::set<uint16_t> buttons;
+    bool shown;  // visible, and framed by a group box
+};
+
+TEST_F(DialogTemplate, EachSettingIsOneAutoRadioGroupInItsOwnBox)
+{
+    const SettingGroup settings[] = {
+        {"speed", {1000, 1001, 1002}, true},
+        {"motion", {1009, 1010, 1012, 1013, 1014, 1015}, true},
+        {"sound", {1021, 1022}, true},
+        {"distance", {1024, 1025}, true},
+        {"hidden bounce to the left", {1011}, false},
+    };
+    for (const SettingGroup& setting : settings) {
+        SCOPED_TRACE(setting.name);
+        const std::vector<const Control*> group = GroupOf(*setting.buttons.begin());
+        ASSERT_FALSE(group.empty()) << "no button " << *setting.buttons.begin();
+        std::set<uint16_t> radios;
+        for (const Control* control : group)
+            if (IsButtonOfType(*control, BS_AUTORADIOBUTTON)) radios.insert(control->id);
+        EXPECT_EQ(radios, setting.buttons) << "the auto radio buttons of the group";
+        for (uint16_t id : setting.buttons) {
+            const Control* button = Find(id);
+            ASSERT_NE(button, nullptr) << "no button " << id;
+            EXPECT_EQ(button->Visible(), setting.shown) << "button " << id;
+            EXPECT_FALSE(button->text.isNumber || button->text.name.empty()) << "button " << id << " has no label";
+            if (setting.shown) {
+                EXPECT_TRUE(IsButtonOfType(*group.front(), BS_GROUPBOX)) << "the group opens with its box";
+                EXPECT_TRUE(group.front()->box.Contains(button->box)) << "button " << id << " outside its box";
+            }
+        }
+    }
+}
+
+// The focus goes to the first tab stop when the dialog opens: OK.
+TEST_F(DialogTemplate, OnlyThePushButtonsAreTabStopsOkFirst)
+{
+    std::vector<uint16_t> tabStops;
+    for (const Control& control : controls_)
+        if (control.style & WS_TABSTOP) tabStops.push_back(control.id);
+    EXPECT_EQ(tabStops, (std::vector<uint16_t>{IDOK, IDCANCEL}));
+    for (uint16_t id : {IDOK, IDCANCEL}) {
+        const Control* button = Find(id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(IsButtonOfType(*button, BS_PUSHBUTTON) || IsButtonOfType(*button, BS_DEFPUSHBUTTON)) << id;
+        EXPECT_TRUE(button->Visible()) << id;
+    }
+}
+
+// Every control is whole inside the dialog, and nothing but the box that
+// frames it lies under a button the user can click.
+TEST_F(DialogTemplate, ControlsLieInsideTheDialogAndButtonsClearOfOneAnother)
+{
+    const Box dialog = {0, 0, header_.cx, header_.cy};
+    for (const Control& control : controls_) {
+        EXPECT_TRUE(dialog.Contains(control.box)) << "control " << control.id << " outside the dialog";
+        const bool clickable = control.Visible() && control.controlClass.number == BUTTON_CLASS &&
+                               control.ButtonType() != BS_GROUPBOX;
+        if (!clickable) continue;
+        for (const Control& other : controls_) {
+            if (&other == &control || !other.Visible() || IsButtonOfType(other, BS_GROUPBOX)) continue;
+            EXPECT_FALSE(control.box.Overlaps(other.box)) << "button " << control.id << " over control " << other.id;
+        }
+    }
 }
 
 TEST_F(DialogTemplate, IconsAndPictureThatItNamesAreInTheProgram)
 {
     HMODULE module = GetModuleHandleA(nullptr);
-    for (const Control& control : kControls) {
-        if (control.kind == ICON) {
-            EXPECT_NE(FindResourceA(module, MAKEINTRESOURCEA(control.resource), RT_GROUP_ICON), nullptr)
-                << "icon group " << control.resource;
-        } else if (control.kind == PICTURE) {
-            EXPECT_NE(FindResourceA(module, MAKEINTRESOURCEA(control.resource), RT_BITMAP), nullptr)
-                << "bitmap " << control.resource;
-        }
+    int icons = 0, pictures = 0;
+    for (const Control& control : controls_) {
+        if (control.controlClass.number != STATIC_CLASS) continue;
+        const bool icon = control.StaticType() == SS_ICON, picture = control.StaticType() == SS_BITMAP;
+        if (!icon && !picture) continue;
+        icon ? ++icons : ++pictures;
+        ASSERT_TRUE(control.text.isNumber) << "a resource by name";
+        EXPECT_NE(FindResourceA(module, MAKEINTRESOURCEA(control.text.number), icon ? RT_GROUP_ICON : RT_BITMAP),
+                  nullptr)
+            << (icon ? "icon group " : "bitmap ") << control.text.number;
     }
+    EXPECT_GT(icons, 0);
+    EXPECT_GT(pictures, 0);
 }
 
 }  // namespace

@@ -381,7 +381,9 @@ TEST_P(SettingsMode, ShowsTheDialogWithItsOwnerAndEndsWithItsResult)
 INSTANTIATE_TEST_SUITE_P(
     Tails, SettingsMode,
     testing::Values(ModeCase{"noLetterOk", "", NO_OWNER, IDOK, 1},
+                    ModeCase{"slashAloneCancel", "/", NO_OWNER, IDCANCEL, 0},
                     ModeCase{"ownedByTheNamedWindowCancel", "/c:#", OUR_WINDOW, IDCANCEL, 0},
+                    ModeCase{"letterAloneMeansTheForegroundWindow", "/c", FOREGROUND, IDOK, 1},
                     ModeCase{"noColonMeansTheForegroundWindowOk", "/C #", FOREGROUND, IDOK, 1},
                     ModeCase{"zeroMeansTheForegroundWindow", "/c:0", FOREGROUND, IDOK, 1},
                     ModeCase{"nothingAfterTheColonMeansTheForegroundWindow", "/c:", FOREGROUND, IDCANCEL, 0},
