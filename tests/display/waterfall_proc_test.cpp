@@ -1,6 +1,7 @@
-// The display procedure under Wine, called directly on a window of the
-// test's own. The platform calls it makes are recorded (tests/win/call_log)
-// and compared as data. saverInstance is a resource module beside the test
+// The display procedure, called directly on a window of the test's own.
+// The platform calls it makes at creation and destruction are recorded
+// (support/call_log) and compared as data; what a tick draws is read back
+// from the window. host.saverInstance is a resource module beside the test
 // program (test_resources.rc) with BITMAP00 to BITMAP05 but no BITMAP04,
 // each 8 pixels wide and 10 + n rows high.
 
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -76,11 +79,13 @@ protected:
         RemoveSettingsFile();
     }
 
+    // Shown at (0, 0), so that what the ticks draw can be read back.
     void MakeWindow(int width, int height)
     {
-        window = CreateWindowExA(0, "WaterfallTestWindow", "waterfall", WS_POPUP, 0, 0, width, height, nullptr,
-                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+        window = CreateWindowExA(0, "WaterfallTestWindow", "waterfall", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(window, nullptr);
+        Blacken();
     }
 
     // Creation as the saver window's procedure chain delivers it; the
@@ -98,11 +103,23 @@ protected:
         call_log::Name(host.saverInstance, "frames");
     }
 
-    std::vector<std::string> Tick(WPARAM timerId = ANIM_TIMER_ID)
+    // The record then holds just this tick's calls.
+    void Tick(WPARAM timerId = ANIM_TIMER_ID)
     {
         call_log::ClearCalls();
         WaterfallProc(window, WM_TIMER, timerId, 0);
-        return call_log::Calls();
+    }
+
+    // The window's whole area black, as its class paints it, and nothing
+    // left for the class to paint.
+    void Blacken()
+    {
+        RECT client;
+        GetClientRect(window, &client);
+        HDC dc = GetDC(window);
+        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(window, dc);
+        ValidateRect(window, nullptr);
     }
 
     HWND window = nullptr;
@@ -219,62 +236,107 @@ TEST_F(WaterfallProcTest, TimerThatDidNotStartIsNotStopped)
 }
 
 // ---- Ticks ----------------------------------------------------------------
+// What a tick leaves in the window, read back pixel by pixel: each test
+// frame's rows repeat four colours across its 8 columns, "a" to "d"; the
+// window's black is "." and anything else "?".
 
-std::vector<std::string> PlacedTick(const std::string& frame, int x, int y, int width, int height)
+constexpr COLORREF kFrameColours[] = {RGB(0x20, 0x20, 0xFF), RGB(0x20, 0xFF, 0x40), RGB(0xFF, 0x40, 0x20),
+                                      RGB(0x40, 0x20, 0x20)};
+
+std::vector<std::string> Picture(HWND window, const RECT& area)
 {
-    return {"GetWindowRect(window)",
-            "GetObjectA(" + frame + ",sizeof(BITMAP))",
-            "GetDC(window)=windowDC",
-            "CreateCompatibleDC(windowDC)=memoryDC",
-            "SelectObject(memoryDC," + frame + ")=defaultBitmap",
-            "BitBlt(windowDC," + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
-                std::to_string(height) + ",memoryDC,0,0,SRCCOPY)",
-            "SelectObject(memoryDC,defaultBitmap)=" + frame,
-            "DeleteDC(memoryDC)",
-            "ReleaseDC(window,windowDC)"};
+    HDC dc = GetDC(window);
+    std::vector<std::string> rows;
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        std::string row;
+        for (LONG x = area.left; x < area.right; ++x) {
+            const COLORREF pixel = GetPixel(dc, x, y);
+            const auto* colour = std::find(std::begin(kFrameColours), std::end(kFrameColours), pixel);
+            if (pixel == RGB(0, 0, 0)) row += '.';
+            else row += colour != std::end(kFrameColours) ? "abcd"[colour - kFrameColours] : '?';
+        }
+        rows.push_back(row);
+    }
+    ReleaseDC(window, dc);
+    return rows;
 }
 
-const std::vector<std::string> kEmptyTick = {
-    "GetWindowRect(window)",        "GetObjectA(null,sizeof(BITMAP))",
-    "GetDC(window)=windowDC",       "CreateCompatibleDC(windowDC)=memoryDC",
-    "SelectObject(memoryDC,null)=null", "DeleteDC(memoryDC)",
-    "ReleaseDC(window,windowDC)"};
+struct Placed {
+    int x, y, width, height;
+};
+
+// The picture of area on black after the frames were drawn at these places
+// in turn, each over what was there.
+std::vector<std::string> Painted(const RECT& area, std::initializer_list<Placed> frames)
+{
+    std::vector<std::string> rows(area.bottom - area.top, std::string(area.right - area.left, '.'));
+    for (const Placed& frame : frames) {
+        for (int y = std::max<int>(frame.y, area.top); y < std::min<int>(frame.y + frame.height, area.bottom); ++y)
+            for (int x = std::max<int>(frame.x, area.left); x < std::min<int>(frame.x + frame.width, area.right); ++x)
+                rows[y - area.top][x - area.left] = "abcd"[(x - frame.x) % 4];
+    }
+    return rows;
+}
+
+// The blits of the last tick: a tick draws its frame in one.
+size_t Blits()
+{
+    return call_log::CallsOf("BitBlt(").size() + call_log::CallsOf("StretchBlt(").size();
+}
+
+// The centre of 1024 x 768 for a 480 x 640 frame, (272, 64), and a pixel
+// around the largest test frame placed there.
+constexpr RECT kAroundTheCentre = {271, 63, 281, 77};
 
 TEST_F(WaterfallProcTest, TicksPlaceTheFramesInTurnAtTheCentre)
 {
     MakeWindow(1024, 768);
     Create();
-    EXPECT_EQ(Tick(), Calls(PlacedTick("BITMAP00", 272, 64, 8, 10)));
-    EXPECT_EQ(Tick(), Calls(PlacedTick("BITMAP01", 272, 64, 8, 11)));
-    EXPECT_EQ(Tick(), Calls(PlacedTick("BITMAP02", 272, 64, 8, 12)));
-    EXPECT_EQ(Tick(), Calls(PlacedTick("BITMAP00", 272, 64, 8, 10)));
+    // BITMAP00 to BITMAP02, 10, 11 and 12 rows high, then BITMAP00 again.
+    for (int height : {10, 11, 12, 10}) {
+        SCOPED_TRACE("frame of " + std::to_string(height) + " rows");
+        Blacken();
+        Tick();
+        EXPECT_EQ(Blits(), 1u);
+        EXPECT_EQ(Picture(window, kAroundTheCentre), Painted(kAroundTheCentre, {{272, 64, 8, height}}));
+    }
 }
 
 TEST_F(WaterfallProcTest, TimerOfAnotherIdentifierAlsoDraws)
 {
     MakeWindow(1024, 768);
     Create();
-    EXPECT_EQ(Tick(7), Calls(PlacedTick("BITMAP00", 272, 64, 8, 10)));
+    Tick(7);
+    EXPECT_EQ(Picture(window, kAroundTheCentre), Painted(kAroundTheCentre, {{272, 64, 8, 10}}));
 }
 
+// Nothing is erased between ticks: the frame of the third tick covers that
+// of the first but for its left edge.
 TEST_F(WaterfallProcTest, EmptySlotDrawsNothingAndHoldsTheImageStill)
 {
     WriteSettingsFile("[DISTANCE_SECTION]\nDISTANCE=0\n[MOVING_SECTION]\nMOVING=1\n");
     MakeWindow(1024, 768);
     Create();
-    EXPECT_EQ(Tick(), Calls(PlacedTick("BITMAP03", 2, -2, 8, 13)));
-    EXPECT_EQ(Tick(), Calls(kEmptyTick));
+    const RECT corner = {0, 0, 14, 13};
+    Tick();
+    const std::vector<std::string> first = Painted(corner, {{2, -2, 8, 13}});  // BITMAP03
+    EXPECT_EQ(Picture(window, corner), first);
+    Tick();
+    EXPECT_EQ(Blits(), 0u) << "slot 1 is empty";
+    EXPECT_EQ(Picture(window, corner), first);
     EXPECT_EQ(waterfall.motionState.xPos, 2);
     EXPECT_EQ(waterfall.motionState.yPos, -2);
     EXPECT_EQ(waterfall.motionState.frameIndex, 2);
     // The reflection of the empty tick turned the vertical step; the next
     // one turns it back, so the image goes on upwards.
-    EXPECT_EQ(Tick(), Calls(PlacedTick("BITMAP05", 4, -4, 8, 15)));
+    Tick();
+    EXPECT_EQ(Picture(window, corner), Painted(corner, {{2, -2, 8, 13}, {4, -4, 8, 15}}));  // then BITMAP05
 }
 
 // The stretch averages where the system can (HALFTONE, with the brush
 // origin set as that mode asks); Windows 95, 98 and Me have no HALFTONE,
-// and there the dropped pixels are left out (COLORONCOLOR).
+// and there the dropped pixels are left out (COLORONCOLOR). The mode is
+// chosen before the blit.
 TEST_F(WaterfallProcTest, WindowSmallerThanTheFrameGetsItStretchedInTheBestModeThereIs)
 {
     const struct {
@@ -294,11 +356,14 @@ TEST_F(WaterfallProcTest, WindowSmallerThanTheFrameGetsItStretchedInTheBestModeT
         MakeWindow(6, 40);
         Create();
         if (!c.systemHasHalftone) call_log::RefuseHalftone();
-        const std::vector<std::string> calls = Tick();
-        const std::vector<std::string> placed = PlacedTick("BITMAP00", 0, 0, 6, 40);
-        ASSERT_EQ(calls.size(), placed.size() - 1 + c.stretch.size());
-        // Between selecting the frame and selecting it out again.
-        EXPECT_EQ(std::vector<std::string>(calls.begin() + 5, calls.end() - 3), c.stretch);
+        Tick();
+        std::vector<std::string> stretch;
+        for (const std::string& call : call_log::Calls())
+            if (call.rfind("SetStretchBltMode(", 0) == 0 || call.rfind("SetBrushOrgEx(", 0) == 0 ||
+                call.rfind("StretchBlt(", 0) == 0)
+                stretch.push_back(call);
+        EXPECT_EQ(stretch, c.stretch);
+        EXPECT_EQ(Blits(), 1u);
         WaterfallProc(window, WM_DESTROY, 0, 0);
         created = false;
         DestroyWindow(window);
@@ -310,12 +375,20 @@ TEST_F(WaterfallProcTest, WithoutFramesTicksOnlyAdvanceTheIndex)
     WriteSettingsFile("[DISTANCE_SECTION]\nDISTANCE=2\n[MOVING_SECTION]\nMOVING=1\n");
     MakeWindow(1024, 768);
     Create();
-    for (int16_t expected : {1, 2, 3, 1, 2}) {
-        EXPECT_EQ(Tick(), Calls(kEmptyTick));
+    const RECT corner = {0, 0, 12, 12};
+    Tick();
+    const GdiCount first = CountGdiObjects();
+    for (int16_t expected : {2, 3, 1, 2}) {
+        Tick();
+        EXPECT_EQ(Blits(), 0u);
         EXPECT_EQ(waterfall.motionState.frameIndex, expected);
     }
     EXPECT_EQ(waterfall.motionState.xPos, 0);
     EXPECT_EQ(waterfall.motionState.yPos, 0);
+    EXPECT_EQ(Picture(window, corner), Painted(corner, {}));
+    const GdiCount last = CountGdiObjects();
+    EXPECT_EQ(last.objects, first.objects) << "a tick without a frame gives back what it took";
+    EXPECT_EQ(last.deviceContexts, first.deviceContexts);
 }
 
 TEST_F(WaterfallProcTest, PaintDrawsNothing)
