@@ -8,7 +8,8 @@ constexpr DWORD NO_CHECK_ENDED = 0xFFFFFFFF;  // lastVerifyTick until a check en
 
 typedef BOOL(WINAPI* VerifyPasswordProc)(HWND);
 
-// The lock's process-wide state, as the process starts when value-initialized.
+// The lock's process-wide state; a value-initialized one is how the process
+// starts.
 struct PasswordLockState {
     DWORD unlocked;   // the checker's approval; non-zero: the saver closes
     DWORD verifying;  // 1 while the checker asks
