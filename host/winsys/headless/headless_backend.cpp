@@ -6,9 +6,12 @@
 
 #include "headless_backend.h"
 
+#include "../gdi/pixels.h"
 #include "../kernel/ansi_text.h"
 #include "../user/input.h"
+#include "../user/window_manager.h"
 #include "../headless.h"
+#include "headless_screen.h"
 #include "png_file.h"
 
 #include <cerrno>
@@ -31,11 +34,6 @@ constexpr int LARGEST_SIDE = 16384;
 constexpr SIZE TEXT_CELL = {7, 17};
 // What AOKIRI_TICKS presses: a key with no meaning of its own anywhere.
 constexpr UINT TICKS_KEY = VK_SHIFT;
-
-uint32_t PixelOf(COLORREF colour)
-{
-    return (static_cast<uint32_t>(GetRValue(colour)) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
-}
 
 SIZE RequestedScreenSize()
 {
@@ -77,12 +75,8 @@ void MakeFolders(const std::string& path)
 
 class HeadlessBackend : public Backend {
 public:
-    HeadlessBackend()
+    explicit HeadlessBackend(SIZE size) : screen_(size, PixelOfColour(DESKTOP_COLOUR))
     {
-        const SIZE size = RequestedScreenSize();
-        screen_.width = size.cx;
-        screen_.height = size.cy;
-        screen_.pixels.assign(static_cast<size_t>(size.cx) * size.cy, PixelOf(DESKTOP_COLOUR));
         cursor_ = POINT{size.cx / 2, size.cy / 2};
         ticksBeforeKey_ = TicksBeforeKey();
         if (const char* dump = std::getenv("AOKIRI_DUMP")) dumpFolder_ = dump;
@@ -106,8 +100,7 @@ public:
         if (ticksBeforeKey_) now_ += milliseconds;
         else usleep(static_cast<useconds_t>(milliseconds) * 1000);
     }
-    SIZE ScreenSize() override { return SIZE{screen_.width, screen_.height}; }
-    PixelBuffer* ScreenPixels() override { return &screen_; }
+    SIZE ScreenSize() override { return SIZE{Screen().width, Screen().height}; }
     void Present() override {}
     POINT CursorPosition() override { return cursor_; }
     void MoveCursor(POINT to) override { cursor_ = to; }
@@ -122,10 +115,35 @@ public:
         }
     }
 
-    SIZE MeasureText(const std::string& utf8) override { return FixedTextExtent(utf8, TEXT_CELL); }
+    uintptr_t KeepImage(const ImageRows& rows) override { return screen_.Keep(rows); }
+    void ReadImage(uintptr_t image, PixelBuffer& pixels) override { screen_.Read(image, pixels); }
+    void ForgetImage(uintptr_t image) override { screen_.Forget(image); }
+
+    void DrawImage(HWND window, uintptr_t image, const PixelBlock& from, const PixelBlock& to, int mode) override
+    {
+        screen_.Draw(WindowDrawArea(window), image, from, to, mode);
+    }
+
+    void FillWindow(HWND window, const RECT& area, uint32_t pixel) override
+    {
+        screen_.Fill(WindowDrawArea(window), area, pixel);
+    }
+
+    void DrawMaskedImage(HWND window, const PixelBuffer& image, const uint8_t* opaque, POINT at) override
+    {
+        screen_.DrawMasked(WindowDrawArea(window), image, opaque, at);
+    }
+
     // No glyphs: text is left out of the headless screen (the tests look at
     // the windows and their texts, not at rendered type).
     void DrawText(HWND, const RECT&, const std::string&, uint32_t, UINT) override {}
+
+    bool ReadWindowPixel(HWND window, POINT at, uint32_t& pixel) override
+    {
+        return screen_.ReadPixel(WindowDrawArea(window), at, pixel);
+    }
+
+    SIZE MeasureText(const std::string& utf8) override { return FixedTextExtent(utf8, TEXT_CELL); }
 
     void PlayWave(const uint8_t* wave, size_t size, bool loop) override
     {
@@ -133,6 +151,7 @@ public:
     }
 
     HeadlessSound Sound() const { return sound_; }
+    const PixelBuffer& Screen() const { return screen_.Pixels(); }
 
 private:
     void DumpScreen()
@@ -140,10 +159,10 @@ private:
         char name[32];
         std::snprintf(name, sizeof name, "/tick-%05u.png", ticks_);
         std::string path = dumpFolder_ + name;
-        if (!WritePng(screen_, path.c_str())) std::fprintf(stderr, "aokiri: cannot write %s\n", path.c_str());
+        if (!WritePng(Screen(), path.c_str())) std::fprintf(stderr, "aokiri: cannot write %s\n", path.c_str());
     }
 
-    PixelBuffer screen_;
+    HeadlessScreen screen_;
     DWORD now_ = 0;
     POINT cursor_ = {};
     unsigned ticks_ = 0;
@@ -156,7 +175,7 @@ HeadlessBackend& Headless() { return static_cast<HeadlessBackend&>(TheBackend())
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(RequestedScreenSize()); }
 
 }  // namespace winsys
 
@@ -184,7 +203,7 @@ void HeadlessTakeFocusAway() { winsys::DeliverFocusLoss(); }
 
 uint32_t HeadlessScreenPixel(int x, int y)
 {
-    const winsys::PixelBuffer& screen = *winsys::Headless().ScreenPixels();
+    const winsys::PixelBuffer& screen = winsys::Headless().Screen();
     if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return 0;
     return screen.pixels[static_cast<size_t>(y) * screen.width + x];
 }

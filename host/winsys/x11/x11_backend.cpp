@@ -103,7 +103,6 @@ public:
     void Sleep(DWORD milliseconds) override { usleep(static_cast<useconds_t>(milliseconds) * 1000); }
 
     SIZE ScreenSize() override { return SIZE{DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)}; }
-    PixelBuffer* ScreenPixels() override { return nullptr; }
     void Present() override { XFlush(display_); }
     void Synchronise() override { XSync(display_, False); }
 
@@ -267,6 +266,12 @@ public:
     void DrawText(HWND window, const RECT& area, const std::string& utf8, uint32_t pixel, UINT format) override
     {
         if (const XWindow x = XWindowOf(window)) text_.Draw(x, area, utf8, pixel, format);
+    }
+
+    bool ReadWindowPixel(HWND window, POINT at, uint32_t& pixel) override
+    {
+        const XWindow x = XWindowOf(window);
+        return x && images_.ReadPixel(x, at, pixel);
     }
 
     SIZE MeasureText(const std::string& utf8) override { return text_.Measure(utf8); }
