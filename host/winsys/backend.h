@@ -81,8 +81,10 @@ public:
     // The clock of GetTickCount and the timers, in milliseconds.
     virtual DWORD Now() = 0;
     // Returns once input may have been handed to the core, or the clock
-    // has reached deadline (INFINITE: none). False when nothing can ever
-    // arrive: no deadline and no source of input.
+    // has reached deadline (INFINITE: none). With no deadline the thread
+    // has nothing left to do until input comes: a backend with no source
+    // of input may give some, as a person would; it returns false when
+    // nothing can ever arrive, and the core then ends the process.
     virtual bool Wait(DWORD deadline) = 0;
     virtual void Sleep(DWORD milliseconds) = 0;
 
@@ -142,9 +144,10 @@ public:
     // it already knows, so that a timer's tick costs no round trip.
     virtual POINT LastCursorPosition() { return CursorPosition(); }
 
-    // A window's WM_TIMER has been dispatched: an animation tick is over,
-    // and what it drew is on the screen.
-    virtual void AnimationTickDone() = 0;
+    // A window procedure has handled a WM_TIMER: for an animation, a frame
+    // has been drawn, and a backend that counts frames or keeps pictures of
+    // them looks now.
+    virtual void TimerHandled() {}
 
     // Plays a WAVE file's bytes in the background, once or in a loop, in
     // place of whatever played before; empty stops the sound.

@@ -6,9 +6,12 @@
 
 #include "headless_backend.h"
 
+#include "../gdi/gdi_objects.h"
 #include "../gdi/pixels.h"
 #include "../kernel/ansi_text.h"
 #include "../user/input.h"
+#include "../user/message_box.h"
+#include "../user/timers.h"
 #include "../user/window_manager.h"
 #include "../headless.h"
 #include "headless_screen.h"
@@ -34,6 +37,8 @@ constexpr int LARGEST_SIDE = 16384;
 constexpr SIZE TEXT_CELL = {7, 17};
 // What AOKIRI_TICKS presses: a key with no meaning of its own anywhere.
 constexpr UINT TICKS_KEY = VK_SHIFT;
+// A call of headless.h made while another backend runs.
+constexpr UINT NOT_HEADLESS_EXIT_CODE = 2;
 
 SIZE RequestedScreenSize()
 {
@@ -73,6 +78,10 @@ void MakeFolders(const std::string& path)
     mkdir(path.c_str(), 0777);
 }
 
+class HeadlessBackend;
+// The headless backend, once it is the one chosen.
+HeadlessBackend* chosenHeadless = nullptr;
+
 class HeadlessBackend : public Backend {
 public:
     explicit HeadlessBackend(SIZE size) : screen_(size, PixelOfColour(DESKTOP_COLOUR))
@@ -81,15 +90,19 @@ public:
         ticksBeforeKey_ = TicksBeforeKey();
         if (const char* dump = std::getenv("AOKIRI_DUMP")) dumpFolder_ = dump;
         if (!dumpFolder_.empty()) MakeFolders(dumpFolder_);
+        chosenHeadless = this;
     }
+
+    ~HeadlessBackend() override { chosenHeadless = nullptr; }
 
     DWORD Now() override { return ticksBeforeKey_ ? now_ : MonotonicMilliseconds(); }
 
     // Nothing arrives from outside: waiting is only ever for a timer, which
-    // the virtual clock reaches at once.
+    // the virtual clock reaches at once. With no timer left, only an open
+    // message box can still be answered, which no one else would do.
     bool Wait(DWORD deadline) override
     {
-        if (deadline == INFINITE) return false;
+        if (deadline == INFINITE) return AnswerOpenMessageBox();
         const LONG left = static_cast<LONG>(deadline - Now());
         if (left > 0) Sleep(static_cast<DWORD>(left));
         return true;
@@ -105,7 +118,9 @@ public:
     POINT CursorPosition() override { return cursor_; }
     void MoveCursor(POINT to) override { cursor_ = to; }
 
-    void AnimationTickDone() override
+    // A frame of the animation is done: AOKIRI_DUMP's picture, and
+    // AOKIRI_TICKS's key once enough have been.
+    void TimerHandled() override
     {
         ++ticks_;
         if (!dumpFolder_.empty()) DumpScreen();
@@ -171,7 +186,17 @@ private:
     HeadlessSound sound_ = {};
 };
 
-HeadlessBackend& Headless() { return static_cast<HeadlessBackend&>(TheBackend()); }
+// The headless backend for a call of headless.h, which means nothing on
+// another backend: the process ends there, saying which call it was.
+HeadlessBackend& Headless(const char* call)
+{
+    TheBackend();
+    if (!chosenHeadless) {
+        std::fprintf(stderr, "aokiri: %s needs the headless backend (AOKIRI_VIDEO=headless); another one runs\n", call);
+        ExitProcess(NOT_HEADLESS_EXIT_CODE);
+    }
+    return *chosenHeadless;
+}
 
 }  // namespace
 
@@ -181,31 +206,45 @@ std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<Headles
 
 void HeadlessPressKey(UINT virtualKey)
 {
-    winsys::Headless();
+    winsys::Headless(__func__);
     winsys::DeliverKey(virtualKey, true);
     winsys::DeliverKey(virtualKey, false);
 }
 
 void HeadlessMovePointer(int x, int y)
 {
-    winsys::Headless().MoveCursor(POINT{x, y});
+    winsys::Headless(__func__).MoveCursor(POINT{x, y});
     winsys::DeliverPointerMotion(POINT{x, y});
 }
 
 void HeadlessClick(UINT button)
 {
-    winsys::Headless();
+    winsys::Headless(__func__);
     winsys::DeliverButton(button, true);
     winsys::DeliverButton(button, false);
 }
 
-void HeadlessTakeFocusAway() { winsys::DeliverFocusLoss(); }
+void HeadlessTakeFocusAway()
+{
+    winsys::Headless(__func__);
+    winsys::DeliverFocusLoss();
+}
 
 uint32_t HeadlessScreenPixel(int x, int y)
 {
-    const winsys::PixelBuffer& screen = winsys::Headless().Screen();
+    const winsys::PixelBuffer& screen = winsys::Headless(__func__).Screen();
     if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return 0;
     return screen.pixels[static_cast<size_t>(y) * screen.width + x];
 }
 
-HeadlessSound HeadlessPlayingSound() { return winsys::Headless().Sound(); }
+HeadlessSound HeadlessPlayingSound() { return winsys::Headless(__func__).Sound(); }
+
+HeadlessObjectCount HeadlessCountObjects()
+{
+    winsys::Headless(__func__);
+    HeadlessObjectCount count = {};
+    count.windows = winsys::LiveWindowCount();
+    count.timers = winsys::LiveTimerCount();
+    winsys::CountGdiObjects(count.gdiObjects, count.deviceContexts);
+    return count;
+}

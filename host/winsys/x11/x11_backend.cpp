@@ -126,8 +126,6 @@ public:
     // tells (a preview), the position stays what it was last seen to be.
     POINT LastCursorPosition() override { return lastCursor_ ? *lastCursor_ : CursorPosition(); }
 
-    void AnimationTickDone() override {}
-
     void PlayWave(const uint8_t* wave, size_t size, bool loop) override
     {
         if (wave)
