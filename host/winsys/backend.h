@@ -1,8 +1,9 @@
 // The seam between the layer's core and a backend (headless or X11): the
 // few things that depend on where the windows really are. The core keeps
 // every window, message, timer and GDI object itself; a backend gives it a
-// clock, a screen to draw on, input, and sound. A backend never calls the
-// system's code: input reaches it only through the core (input.h).
+// clock, a screen to draw on and the bitmaps drawn there, input, and sound.
+// A backend never calls the saver's code: input reaches it only through the
+// core (input.h).
 #pragma once
 
 #include "winsys.h"

@@ -38,8 +38,6 @@ constexpr uint32_t STOCK_BRUSH_PIXELS[STOCK_BRUSHES] = {WHITE, 0xC0C0C0, 0x80808
 // more, or more than 2 GB of pixels.
 constexpr int64_t LARGEST_SIDE = 0x7FFFFFE;
 constexpr int64_t LARGEST_BITMAP_BYTES = INT32_MAX;
-// LoadIconA loads icons at the system's icon size.
-constexpr int ICON_SIZE = 32;
 
 struct Bitmap {
     PixelBuffer pixels;  // only its size while the backend keeps the pixels
@@ -105,7 +103,7 @@ public:
         if (!freeSlots_.empty()) {
             index = freeSlots_.back();
             freeSlots_.pop_back();
-        } else if (slots_.size() < kSlots) {
+        } else if (slots_.size() < SLOTS) {
             index = slots_.size();
             slots_.push_back(std::make_unique<Slot>());
         } else {
@@ -114,22 +112,22 @@ public:
         Slot& slot = *slots_[index];
         ++slot.generation;
         slot.object.emplace(std::move(object));
-        return slot.generation << kIndexBits | index;
+        return slot.generation << INDEX_BITS | index;
     }
 
     GdiObject* Find(const void* handle)
     {
         const auto value = reinterpret_cast<uintptr_t>(handle);
-        const uintptr_t index = value & (kSlots - 1);
+        const uintptr_t index = value & (SLOTS - 1);
         if (index >= slots_.size()) return nullptr;
         Slot& slot = *slots_[index];
-        return slot.object && slot.generation == value >> kIndexBits ? &*slot.object : nullptr;
+        return slot.object && slot.generation == value >> INDEX_BITS ? &*slot.object : nullptr;
     }
 
     void Remove(const void* handle)
     {
         if (!Find(handle)) return;
-        const uintptr_t index = reinterpret_cast<uintptr_t>(handle) & (kSlots - 1);
+        const uintptr_t index = reinterpret_cast<uintptr_t>(handle) & (SLOTS - 1);
         slots_[index]->object.reset();
         freeSlots_.push_back(index);
     }
@@ -161,8 +159,8 @@ private:
     // Generations start at 1, so every handle is above the small numbers
     // that Win32 callers pass in handles' places, such as a system colour
     // index + 1 for a brush.
-    static constexpr int kIndexBits = 16;
-    static constexpr uintptr_t kSlots = uintptr_t{1} << kIndexBits;
+    static constexpr int INDEX_BITS = 16;
+    static constexpr uintptr_t SLOTS = uintptr_t{1} << INDEX_BITS;
     std::vector<std::unique_ptr<Slot>> slots_;  // objects stay where they are as it grows
     std::vector<uintptr_t> freeSlots_;
     HGDIOBJ stockBrushes_[STOCK_BRUSHES] = {};
@@ -344,14 +342,14 @@ BOOL BlitToBitmap(HDC target, const PixelBlock& to, HDC source, const PixelBlock
 }
 
 // The source is a bitmap: copies from windows and the screen are not
-// needed by the system.
+// needed by the saver.
 BOOL Blit(HDC target, const PixelBlock& to, HDC source, const PixelBlock& from, DWORD operation)
 {
     DeviceContext* targetDC = FindBody<DeviceContext>(target);
     const DeviceContext* sourceDC = FindBody<DeviceContext>(source);
     if (operation != SRCCOPY || !targetDC || !sourceDC || !sourceDC->memory) return FALSE;
     if (to.width == 0 || to.height == 0 || from.width == 0 || from.height == 0) return TRUE;
-    // Mirroring, which negative sizes ask for, is not needed by the system.
+    // Mirroring, which negative sizes ask for, is not needed by the saver.
     if (to.width < 0 || to.height < 0 || from.width < 0 || from.height < 0) return FALSE;
     if (targetDC->memory) return BlitToBitmap(target, to, source, from, targetDC->stretchMode);
     return BlitToWindow(*targetDC, to, *FindBody<Bitmap>(sourceDC->bitmap), from);

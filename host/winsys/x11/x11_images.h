@@ -6,13 +6,10 @@
 
 #include "../backend.h"
 
-#include <X11/Xlib.h>
+#include "xlib.h"
 
 #include <map>
 #include <tuple>
-
-// X's window type, named apart from the layer's own windows.
-using XWindow = ::Window;
 
 namespace winsys {
 
