@@ -226,8 +226,8 @@ void Destroy(const void* handle)
 }
 
 // The program's own copy of a bitmap's pixels, taken back from the backend
-// for drawing on a memory bitmap; the backend's copy, and what it made of
-// it, goes.
+// for drawing on a memory bitmap or reading it; the backend's copy, and
+// what it made of it, goes.
 PixelBuffer& ClientPixels(Bitmap& bitmap)
 {
     if (bitmap.image) {

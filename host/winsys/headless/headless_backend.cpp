@@ -1,8 +1,9 @@
-// The headless backend: a screen in memory, input from AOKIRI_TICKS and
-// from tests, and the screen written out after each animation tick on
-// request. With AOKIRI_TICKS its clock is virtual and jumps to the next
-// timer when the program waits, so that a thousand ticks take no time;
-// without it, the real clock.
+// The headless backend: a screen in memory with the device bitmaps beside
+// it (headless_screen.h), input from AOKIRI_TICKS and from tests, and the
+// screen written out after each animation tick on request. With
+// AOKIRI_TICKS its clock is virtual and jumps to the next timer when the
+// program waits, so that a thousand ticks take no time; without it, the
+// real clock.
 
 #include "headless_backend.h"
 
