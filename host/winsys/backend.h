@@ -1,8 +1,9 @@
 // The seam between the layer's core and a backend (headless or X11): the
 // few things that depend on where the windows really are. The core keeps
 // every window, message, timer and GDI object itself; a backend gives it a
-// clock, a screen to draw on, input, and sound. A backend never calls the
-// system's code: input reaches it only through the core (input.h).
+// clock, a screen to draw on and the bitmaps drawn there, input, and sound.
+// A backend never calls the saver's code: input reaches it only through the
+// core (input.h).
 #pragma once
 
 #include "winsys.h"
@@ -81,16 +82,14 @@ public:
     // The clock of GetTickCount and the timers, in milliseconds.
     virtual DWORD Now() = 0;
     // Returns once input may have been handed to the core, or the clock
-    // has reached deadline (INFINITE: none). False when nothing can ever
-    // arrive: no deadline and no source of input.
+    // has reached deadline (INFINITE: none). With no deadline the thread
+    // has nothing left to do until input comes: a backend with no source
+    // of input may give some, as a person would; it returns false when
+    // nothing can ever arrive, and the core then ends the process.
     virtual bool Wait(DWORD deadline) = 0;
     virtual void Sleep(DWORD milliseconds) = 0;
 
     virtual SIZE ScreenSize() = 0;
-    // The screen's pixels, when window device contexts draw into the
-    // program's memory (headless). Null when a display server keeps the
-    // windows' pixels (X11): the window calls below then draw.
-    virtual PixelBuffer* ScreenPixels() = 0;
     // A window's device context was given back after drawing on it.
     virtual void Present() = 0;
     // Returns once the display has done all that was asked of it.
@@ -109,23 +108,32 @@ public:
     virtual HWND FindForeignWindow(LPCSTR className, LPCSTR title) { return nullptr; }
     virtual void RaiseForeignWindow(HWND window) {}
 
-    // Device bitmaps that a display server keeps: KeepImage takes the
-    // pixels and gives back the server's image, or 0 when the program
-    // keeps its bitmaps itself (headless).
-    virtual uintptr_t KeepImage(const ImageRows& rows) { return 0; }
-    virtual void ReadImage(uintptr_t image, PixelBuffer& pixels) {}
-    virtual void ForgetImage(uintptr_t image) {}
-    // Copies a block of a kept image onto a window's client area, stretched
-    // as StretchBlt stretches in that stretch mode when the sizes differ.
-    virtual void DrawImage(HWND window, uintptr_t image, const PixelBlock& from, const PixelBlock& to, int mode) {}
-    virtual void FillWindow(HWND window, const RECT& area, uint32_t pixel) {}
-    // Puts `image` at `at` of a window's client area, only where `opaque`
-    // (one entry a pixel, rows from the top) is not 0: an icon.
-    virtual void DrawMaskedImage(HWND window, const PixelBuffer& image, const uint8_t* opaque, POINT at) {}
+    // Device bitmaps, kept where the windows' pixels are (a display
+    // server's pixmap, a buffer beside an in-memory screen), so that a tick
+    // draws one from where it already is. KeepImage takes the pixels and
+    // gives back the image, or 0 when it cannot keep them; ReadImage gives
+    // them back whole.
+    virtual uintptr_t KeepImage(const ImageRows& rows) = 0;
+    virtual void ReadImage(uintptr_t image, PixelBuffer& pixels) = 0;
+    virtual void ForgetImage(uintptr_t image) = 0;
 
+    // Drawing on a window's client area, in client pixels, clipped to what
+    // of it shows; a null window stands for the screen's device context,
+    // which a backend whose screen belongs to a display server leaves alone.
+    //
+    // Copies a block of a kept image, stretched as StretchBlt stretches in
+    // that stretch mode when the sizes differ.
+    virtual void DrawImage(HWND window, uintptr_t image, const PixelBlock& from, const PixelBlock& to, int mode) = 0;
+    virtual void FillWindow(HWND window, const RECT& area, uint32_t pixel) = 0;
+    // Puts `image` at `at`, only where `opaque` (one entry a pixel, rows
+    // from the top) is not 0: an icon.
+    virtual void DrawMaskedImage(HWND window, const PixelBuffer& image, const uint8_t* opaque, POINT at) = 0;
     // Text in the font of dialogs, with Japanese glyphs: `format` is made of
-    // the TEXT_ flags below; the text is clipped to `area` (client pixels).
-    virtual void DrawText(HWND window, const RECT& area, const std::string& utf8, uint32_t pixel, UINT format) {}
+    // the TEXT_ flags above; the text is clipped to `area`.
+    virtual void DrawText(HWND window, const RECT& area, const std::string& utf8, uint32_t pixel, UINT format) = 0;
+    // The pixel that the window shows at `at`, which the core has found to
+    // be inside what it shows; false when it cannot be read.
+    virtual bool ReadWindowPixel(HWND window, POINT at, uint32_t& pixel) = 0;
     // The extent of the text in that font: its widest line, and its lines'
     // height ('\n' separates lines).
     virtual SIZE MeasureText(const std::string& utf8) = 0;
@@ -137,9 +145,10 @@ public:
     // it already knows, so that a timer's tick costs no round trip.
     virtual POINT LastCursorPosition() { return CursorPosition(); }
 
-    // A window's WM_TIMER has been dispatched: an animation tick is over,
-    // and what it drew is on the screen.
-    virtual void AnimationTickDone() = 0;
+    // A window procedure has handled a WM_TIMER: for an animation, a frame
+    // has been drawn, and a backend that counts frames or keeps pictures of
+    // them looks now.
+    virtual void TimerHandled() {}
 
     // Plays a WAVE file's bytes in the background, once or in a loop, in
     // place of whatever played before; empty stops the sound.

@@ -1,6 +1,7 @@
 // The headless backend as tests on Linux see it: input given as a person
-// gives it, and what the backend shows and plays. Not Win32; each call
-// requires the headless backend (AOKIRI_VIDEO=headless).
+// gives it, what the backend shows and plays, and what the layer holds. Not
+// Win32; each call requires the headless backend (AOKIRI_VIDEO=headless),
+// and ends the process, saying so, on another.
 #pragma once
 
 #include "winsys.h"
@@ -27,3 +28,14 @@ struct HeadlessSound {
     unsigned starts;  // how many times a sound was started
 };
 HeadlessSound HeadlessPlayingSound();
+
+// How many objects the layer holds for this process: the counterpart of
+// the GDI and USER handle counts that Windows keeps, for tests that check
+// a long run holds no more than a short one.
+struct HeadlessObjectCount {
+    unsigned windows;
+    unsigned timers;
+    unsigned gdiObjects;      // bitmaps, brushes, icons and device contexts
+    unsigned deviceContexts;  // of them
+};
+HeadlessObjectCount HeadlessCountObjects();

@@ -2,13 +2,14 @@
 //
 // It offers the subset of the Win32 API that aokiri and its tests call,
 // under the Win32 names and with their documented meanings, so that the
-// system's code reads the same on every platform. It is not a general Win32:
+// saver's code reads the same on every platform. It is not a general Win32:
 // what aokiri does not call is not here. Where Windows and this layer could
 // differ, Windows (as Wine runs it) is the reference, and the shared
 // behaviour tests run against both.
 //
 // Text is in the layer's ANSI code page, 932 (Japanese), as the saver's own
-// texts are; the wide calls take UTF-16.
+// texts are; the wide calls take UTF-32, one wchar_t (32 bits here) a
+// character, where Windows takes UTF-16.
 #pragma once
 
 #include <cstdarg>
@@ -437,6 +438,7 @@ struct HELPINFO {
 #define SC_SCREENSAVE 0xF140
 
 // WM_NCHITTEST.
+#define HTTRANSPARENT (-1)
 #define HTNOWHERE 0
 #define HTCLIENT 1
 #define HTCAPTION 2

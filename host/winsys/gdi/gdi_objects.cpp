@@ -1,7 +1,9 @@
 // The GDI calls: bitmaps, brushes, icons and device contexts in one table
 // of handles, and the drawing calls on them. Memory device contexts draw
-// into their bitmap; window device contexts (and the screen's, GetDC(NULL))
-// draw into the backend's screen, clipped to what the window shows.
+// into their bitmap's pixels, which the program holds; window device
+// contexts (and the screen's, GetDC(NULL)) draw through the backend, which
+// keeps the bitmaps copied to windows where the windows' pixels are, so
+// that a tick sends a request, not a frame.
 //
 // Where Windows and Wine disagree on a rule, this follows Wine: deleting a
 // selected bitmap or brush succeeds and takes effect when it is selected
@@ -36,27 +38,12 @@ constexpr uint32_t STOCK_BRUSH_PIXELS[STOCK_BRUSHES] = {WHITE, 0xC0C0C0, 0x80808
 // more, or more than 2 GB of pixels.
 constexpr int64_t LARGEST_SIDE = 0x7FFFFFE;
 constexpr int64_t LARGEST_BITMAP_BYTES = INT32_MAX;
-// LoadIconA loads icons at the system's icon size.
-constexpr int ICON_SIZE = 32;
-// Stretched copies kept of one bitmap: a frame on two monitors of
-// different sizes, and room for a change.
-constexpr size_t STRETCHED_COPIES = 4;
-
-// A stretch of a bitmap made once and copied from on every later
-// StretchBlt of the same block to the same size in the same mode, as a
-// display server keeps its stretched copies: a tick does no filtering.
-struct StretchedCopy {
-    PixelBlock from;
-    int mode;
-    PixelBuffer pixels;
-};
 
 struct Bitmap {
-    PixelBuffer pixels;  // only its size while a display server keeps the pixels
+    PixelBuffer pixels;  // only its size while the backend keeps the pixels
     bool monochrome;
     HDC selectedInto;  // null when not selected, and for the stock bitmap, which any number share
-    uintptr_t serverImage = 0;  // the display server's copy, which then is the only one
-    std::vector<StretchedCopy> stretched;  // forgotten when anything draws on the bitmap
+    uintptr_t image = 0;  // the backend's copy, which then is the only one
 };
 
 struct Brush {
@@ -85,14 +72,14 @@ struct GdiObject {
     unsigned selections;  // device contexts that have it selected
 };
 
-// Where a device context's pixels are: its (0, 0) at `origin` of the
-// buffer, drawing and reading limited to `clip` (buffer coordinates). A
-// window's pixels are null where a display server keeps them.
+// Where a device context draws: its (0, 0) at `origin`, drawing and
+// reading limited to `clip`, in the coordinates of its bitmap's pixels, or
+// of the screen for a window's context, whose pixels the backend has.
 struct Surface {
-    PixelBuffer* pixels;
+    PixelBuffer* pixels;  // null for a window's or the screen's context
     POINT origin;
     RECT clip;
-    Bitmap* bitmap;  // null for the screen
+    Bitmap* bitmap;  // null for a window's or the screen's context
 };
 
 class GdiTable {
@@ -116,7 +103,7 @@ public:
         if (!freeSlots_.empty()) {
             index = freeSlots_.back();
             freeSlots_.pop_back();
-        } else if (slots_.size() < kSlots) {
+        } else if (slots_.size() < SLOTS) {
             index = slots_.size();
             slots_.push_back(std::make_unique<Slot>());
         } else {
@@ -125,22 +112,22 @@ public:
         Slot& slot = *slots_[index];
         ++slot.generation;
         slot.object.emplace(std::move(object));
-        return slot.generation << kIndexBits | index;
+        return slot.generation << INDEX_BITS | index;
     }
 
     GdiObject* Find(const void* handle)
     {
         const auto value = reinterpret_cast<uintptr_t>(handle);
-        const uintptr_t index = value & (kSlots - 1);
+        const uintptr_t index = value & (SLOTS - 1);
         if (index >= slots_.size()) return nullptr;
         Slot& slot = *slots_[index];
-        return slot.object && slot.generation == value >> kIndexBits ? &*slot.object : nullptr;
+        return slot.object && slot.generation == value >> INDEX_BITS ? &*slot.object : nullptr;
     }
 
     void Remove(const void* handle)
     {
         if (!Find(handle)) return;
-        const uintptr_t index = reinterpret_cast<uintptr_t>(handle) & (kSlots - 1);
+        const uintptr_t index = reinterpret_cast<uintptr_t>(handle) & (SLOTS - 1);
         slots_[index]->object.reset();
         freeSlots_.push_back(index);
     }
@@ -172,8 +159,8 @@ private:
     // Generations start at 1, so every handle is above the small numbers
     // that Win32 callers pass in handles' places, such as a system colour
     // index + 1 for a brush.
-    static constexpr int kIndexBits = 16;
-    static constexpr uintptr_t kSlots = uintptr_t{1} << kIndexBits;
+    static constexpr int INDEX_BITS = 16;
+    static constexpr uintptr_t SLOTS = uintptr_t{1} << INDEX_BITS;
     std::vector<std::unique_ptr<Slot>> slots_;  // objects stay where they are as it grows
     std::vector<uintptr_t> freeSlots_;
     HGDIOBJ stockBrushes_[STOCK_BRUSHES] = {};
@@ -233,30 +220,30 @@ void Destroy(const void* handle)
 {
     GdiObject* object = Table().Find(handle);
     if (!object || object->stock) return;
-    if (Bitmap* bitmap = std::get_if<Bitmap>(&object->body); bitmap && bitmap->serverImage)
-        TheBackend().ForgetImage(bitmap->serverImage);
+    if (Bitmap* bitmap = std::get_if<Bitmap>(&object->body); bitmap && bitmap->image)
+        TheBackend().ForgetImage(bitmap->image);
     Table().Remove(handle);
 }
 
-// The program's own copy of a bitmap's pixels, taken back from the display
-// server for drawing that only the program does (fills and pixels on a
-// memory bitmap); the server's copy goes.
+// The program's own copy of a bitmap's pixels, taken back from the backend
+// for drawing on a memory bitmap or reading it; the backend's copy, and
+// what it made of it, goes.
 PixelBuffer& ClientPixels(Bitmap& bitmap)
 {
-    if (bitmap.serverImage) {
-        TheBackend().ReadImage(bitmap.serverImage, bitmap.pixels);
-        TheBackend().ForgetImage(bitmap.serverImage);
-        bitmap.serverImage = 0;
+    if (bitmap.image) {
+        TheBackend().ReadImage(bitmap.image, bitmap.pixels);
+        TheBackend().ForgetImage(bitmap.image);
+        bitmap.image = 0;
     }
     return bitmap.pixels;
 }
 
-// Hands a colour bitmap's pixels to the display server, if it keeps them.
-void KeepOnServer(Bitmap& bitmap)
+// Hands a bitmap's pixels to the backend, to be copied to windows from there.
+void KeepImage(Bitmap& bitmap)
 {
-    if (bitmap.serverImage || bitmap.monochrome) return;
-    bitmap.serverImage = TheBackend().KeepImage(BufferRows(bitmap.pixels));
-    if (bitmap.serverImage) bitmap.pixels.pixels = std::vector<uint32_t>();
+    if (bitmap.image) return;
+    bitmap.image = TheBackend().KeepImage(BufferRows(bitmap.pixels));
+    if (bitmap.image) bitmap.pixels.pixels = std::vector<uint32_t>();
 }
 
 // A device context lets go of one of its objects, which goes now if it was
@@ -315,107 +302,57 @@ bool FindSurface(HDC handle, Surface& surface)
         return true;
     }
     const DrawArea area = WindowDrawArea(dc->window);
-    surface = Surface{TheBackend().ScreenPixels(), POINT{area.client.left, area.client.top}, area.visible, nullptr};
+    surface = Surface{nullptr, POINT{area.client.left, area.client.top}, area.visible, nullptr};
     return true;
 }
 
-void MarkDrawn(HDC handle)
-{
-    DeviceContext* dc = FindBody<DeviceContext>(handle);
-    dc->drawnOn = true;
-    if (Bitmap* bitmap = dc->memory ? FindBody<Bitmap>(dc->bitmap) : nullptr) bitmap->stretched.clear();
-}
-
-PixelBlock BlockOnSurface(const Surface& surface, const PixelBlock& block)
-{
-    return PixelBlock{SaturatedSum(block.x, surface.origin.x), SaturatedSum(block.y, surface.origin.y), block.width,
-                      block.height};
-}
+void MarkDrawn(HDC handle) { FindBody<DeviceContext>(handle)->drawnOn = true; }
 
 bool IsInside(const RECT& rect, int64_t x, int64_t y)
 {
     return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
 }
 
-// A window whose pixels a display server keeps: the server copies from the
-// source bitmap's image, so that a tick sends a request, not a frame.
-BOOL BlitOnServer(DeviceContext& target, const PixelBlock& to, const DeviceContext& source, const PixelBlock& from)
+// A window's context: the backend copies from the bitmap's image, kept
+// where the window's pixels are.
+BOOL BlitToWindow(DeviceContext& target, const PixelBlock& to, Bitmap& source, const PixelBlock& from)
 {
-    Bitmap* bitmap = source.memory ? FindBody<Bitmap>(source.bitmap) : nullptr;
-    if (!bitmap) return FALSE;
-    if (!target.window) return TRUE;  // the whole screen is the server's own
-    KeepOnServer(*bitmap);
-    if (!bitmap->serverImage) return TRUE;
-    TheBackend().DrawImage(target.window, bitmap->serverImage, from, to, target.stretchMode);
+    KeepImage(source);
+    if (!source.image) return TRUE;
+    TheBackend().DrawImage(target.window, source.image, from, to, target.stretchMode);
     target.drawnOn = true;
     return TRUE;
 }
 
-bool IsServerWindow(const DeviceContext& dc) { return !dc.memory && !TheBackend().ScreenPixels(); }
-
-bool IsServerWindow(HDC handle)
+// A memory context: the program copies between the bitmaps' pixels.
+BOOL BlitToBitmap(HDC target, const PixelBlock& to, HDC source, const PixelBlock& from, int mode)
 {
-    const DeviceContext* dc = FindBody<DeviceContext>(handle);
-    return dc && IsServerWindow(*dc);
+    Surface targetSurface, sourceSurface;
+    FindSurface(target, targetSurface);
+    FindSurface(source, sourceSurface);
+    // A copy within one bitmap reads the pixels as they were before it.
+    PixelBuffer before;
+    const PixelBuffer* sourcePixels = sourceSurface.pixels;
+    if (sourcePixels == targetSurface.pixels) sourcePixels = &(before = *sourceSurface.pixels);
+    if (!StretchPixels(*targetSurface.pixels, targetSurface.clip, to, *sourcePixels, sourceSurface.clip, from, mode))
+        return TRUE;
+    if (targetSurface.bitmap->monochrome) KeepWhiteOnly(*targetSurface.pixels);
+    MarkDrawn(target);
+    return TRUE;
 }
 
-// A bitmap's stretch to the target block's size, made on first use; null
-// where none is kept: equal sizes, a source that is no bitmap, or a block
-// that reaches outside what may be read of it.
-const PixelBuffer* StretchedCopyOf(const Surface& source, const PixelBlock& from, const PixelBlock& to, int mode)
-{
-    if (!source.bitmap || (from.width == to.width && from.height == to.height)) return nullptr;
-    const RECT readable = source.clip;
-    if (from.x < readable.left || from.y < readable.top || int64_t{from.x} + from.width > readable.right ||
-        int64_t{from.y} + from.height > readable.bottom)
-        return nullptr;
-    std::vector<StretchedCopy>& copies = source.bitmap->stretched;
-    for (const StretchedCopy& copy : copies) {
-        if (copy.mode == mode && copy.from.x == from.x && copy.from.y == from.y && copy.from.width == from.width &&
-            copy.from.height == from.height && copy.pixels.width == to.width && copy.pixels.height == to.height)
-            return &copy.pixels;
-    }
-    // Sizes come and go (a window resized, a monitor added): only the
-    // latest few are kept.
-    if (copies.size() >= STRETCHED_COPIES) copies.erase(copies.begin());
-    PixelBuffer pixels{to.width, to.height, std::vector<uint32_t>(static_cast<size_t>(to.width) * to.height, 0)};
-    StretchPixels(pixels, RECT{0, 0, to.width, to.height}, PixelBlock{0, 0, to.width, to.height}, *source.pixels,
-                  readable, from, mode);
-    copies.push_back(StretchedCopy{from, mode, std::move(pixels)});
-    return &copies.back().pixels;
-}
-
+// The source is a bitmap: copies from windows and the screen are not
+// needed by the saver.
 BOOL Blit(HDC target, const PixelBlock& to, HDC source, const PixelBlock& from, DWORD operation)
 {
     DeviceContext* targetDC = FindBody<DeviceContext>(target);
     const DeviceContext* sourceDC = FindBody<DeviceContext>(source);
-    if (operation != SRCCOPY || !targetDC || !sourceDC) return FALSE;
+    if (operation != SRCCOPY || !targetDC || !sourceDC || !sourceDC->memory) return FALSE;
     if (to.width == 0 || to.height == 0 || from.width == 0 || from.height == 0) return TRUE;
-    // Mirroring, which negative sizes ask for, is not needed by the system.
+    // Mirroring, which negative sizes ask for, is not needed by the saver.
     if (to.width < 0 || to.height < 0 || from.width < 0 || from.height < 0) return FALSE;
-    if (IsServerWindow(*targetDC)) return BlitOnServer(*targetDC, to, *sourceDC, from);
-    Surface targetSurface, sourceSurface;
-    if (!FindSurface(target, targetSurface) || !FindSurface(source, sourceSurface) || !targetSurface.pixels ||
-        !sourceSurface.pixels)
-        return FALSE;
-    const PixelBlock onTarget = BlockOnSurface(targetSurface, to);
-    const PixelBlock onSource = BlockOnSurface(sourceSurface, from);
-    // A copy within one buffer reads the pixels as they were before it.
-    PixelBuffer before;
-    const PixelBuffer* sourcePixels = sourceSurface.pixels;
-    if (sourcePixels == targetSurface.pixels) sourcePixels = &(before = *sourceSurface.pixels);
-    if (const PixelBuffer* copy = StretchedCopyOf(sourceSurface, onSource, onTarget, targetDC->stretchMode)) {
-        const PixelBlock whole = {0, 0, copy->width, copy->height};
-        if (!StretchPixels(*targetSurface.pixels, targetSurface.clip, onTarget, *copy, RECT{0, 0, whole.width,
-                           whole.height}, whole, targetDC->stretchMode))
-            return TRUE;
-    } else if (!StretchPixels(*targetSurface.pixels, targetSurface.clip, onTarget, *sourcePixels, sourceSurface.clip,
-                              onSource, targetDC->stretchMode)) {
-        return TRUE;
-    }
-    if (targetSurface.bitmap && targetSurface.bitmap->monochrome) KeepWhiteOnly(*targetSurface.pixels);
-    MarkDrawn(target);
-    return TRUE;
+    if (targetDC->memory) return BlitToBitmap(target, to, source, from, targetDC->stretchMode);
+    return BlitToWindow(*targetDC, to, *FindBody<Bitmap>(sourceDC->bitmap), from);
 }
 
 // ---- Creation ----
@@ -436,10 +373,13 @@ bool IsMonochromeContext(HDC handle)
     return bitmap && bitmap->monochrome;
 }
 
+// A colour bitmap goes to the backend at once, as Windows makes device
+// bitmaps in the display driver; a monochrome one is drawn on by the
+// program first, as a mask.
 HBITMAP NewBitmap(PixelBuffer pixels, bool monochrome)
 {
     Bitmap bitmap{std::move(pixels), monochrome, nullptr};
-    KeepOnServer(bitmap);
+    if (!monochrome) KeepImage(bitmap);
     return AddObject<Bitmap, HBITMAP>(std::move(bitmap));
 }
 
@@ -479,15 +419,14 @@ void FillWithPixel(HDC dc, const RECT& rect, uint32_t pixel)
 {
     Surface surface;
     if (!FindSurface(dc, surface)) return;
-    if (IsServerWindow(dc)) {
-        const HWND window = FindBody<DeviceContext>(dc)->window;
-        if (window) TheBackend().FillWindow(window, Normalised(rect), pixel);
+    if (!surface.pixels) {
+        TheBackend().FillWindow(FindBody<DeviceContext>(dc)->window, Normalised(rect), pixel);
         MarkDrawn(dc);
         return;
     }
     const RECT area = Translated(Normalised(rect), surface.origin);
-    const bool monochrome = surface.bitmap && surface.bitmap->monochrome;
-    if (FillPixels(*surface.pixels, surface.clip, area, monochrome ? NearestMonochrome(pixel) : pixel)) MarkDrawn(dc);
+    if (FillPixels(*surface.pixels, surface.clip, area, surface.bitmap->monochrome ? NearestMonochrome(pixel) : pixel))
+        MarkDrawn(dc);
 }
 
 // The window of a window's device context; null for memory contexts and
@@ -515,14 +454,12 @@ bool DrawIconImage(HDC dc, int x, int y, HICON handle)
     Icon* icon = FindBody<Icon>(handle);
     Surface surface;
     if (!icon || !FindSurface(dc, surface)) return false;
-    if (IsServerWindow(dc)) {
-        if (const HWND window = WindowOfContext(dc)) {
-            TheBackend().DrawMaskedImage(window, icon->image.colours, icon->image.opaque.data(), POINT{x, y});
-            MarkDrawn(dc);
-        }
+    if (!surface.pixels) {
+        TheBackend().DrawMaskedImage(FindBody<DeviceContext>(dc)->window, icon->image.colours,
+                                     icon->image.opaque.data(), POINT{x, y});
+        MarkDrawn(dc);
         return true;
     }
-    if (!surface.pixels) return false;
     const POINT at = {SaturatedSum(x, surface.origin.x), SaturatedSum(y, surface.origin.y)};
     if (DrawMaskedPixels(*surface.pixels, surface.clip, at, icon->image.colours, icon->image.opaque.data()))
         MarkDrawn(dc);
@@ -593,10 +530,11 @@ HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name)
     if (!data) return nullptr;
     const BitmapResourceRows rows(data, size);
     if (!rows.IsValid()) return nullptr;
-    // A display server takes the rows as they are decoded; else the program keeps them.
+    // The backend takes the rows as they are decoded; if it cannot keep
+    // them, the program does.
     const SIZE extent = rows.Size();
     Bitmap bitmap{PixelBuffer{extent.cx, extent.cy, {}}, false, nullptr, TheBackend().KeepImage(rows)};
-    if (!bitmap.serverImage) {
+    if (!bitmap.image) {
         bitmap.pixels.pixels.resize(static_cast<size_t>(extent.cx) * extent.cy);
         rows.Read(0, extent.cy, bitmap.pixels.pixels.data());
     }
@@ -698,22 +636,26 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brushHandle)
 COLORREF GetPixel(HDC dc, int x, int y)
 {
     Surface surface;
-    if (!FindSurface(dc, surface) || !surface.pixels) return CLR_INVALID;
+    if (!FindSurface(dc, surface)) return CLR_INVALID;
     const int64_t column = int64_t{x} + surface.origin.x, row = int64_t{y} + surface.origin.y;
+    if (!IsInside(surface.clip, column, row)) return CLR_INVALID;
+    uint32_t pixel;
+    if (!surface.pixels)
+        return TheBackend().ReadWindowPixel(FindBody<DeviceContext>(dc)->window, POINT{x, y}, pixel)
+                   ? ColourOfPixel(pixel)
+                   : CLR_INVALID;
     const RECT bounds = {0, 0, surface.pixels->width, surface.pixels->height};
-    if (!IsInside(surface.clip, column, row) || !IsInside(bounds, column, row)) return CLR_INVALID;
+    if (!IsInside(bounds, column, row)) return CLR_INVALID;
     return ColourOfPixel(surface.pixels->pixels[static_cast<size_t>(row) * surface.pixels->width + column]);
 }
 
 // Returns the colour that the pixel takes, also where there is no pixel.
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour)
 {
-    Surface surface;
-    if (!FindSurface(dc, surface) || !surface.pixels) return CLR_INVALID;
+    if (!FindBody<DeviceContext>(dc)) return CLR_INVALID;
     uint32_t pixel = RequestedPixel(colour);
-    if (surface.bitmap && surface.bitmap->monochrome) pixel = NearestMonochrome(pixel);
-    const RECT one = {x, y, SaturatedSum(x, 1), SaturatedSum(y, 1)};
-    if (FillPixels(*surface.pixels, surface.clip, Translated(one, surface.origin), pixel)) MarkDrawn(dc);
+    if (IsMonochromeContext(dc)) pixel = NearestMonochrome(pixel);
+    FillWithPixel(dc, RECT{x, y, SaturatedSum(x, 1), SaturatedSum(y, 1)}, pixel);
     return ColourOfPixel(pixel);
 }
 

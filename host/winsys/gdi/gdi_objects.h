@@ -1,11 +1,11 @@
 // The layer's GDI objects as the rest of the core sees them: how many the
-// process holds, and the icons that dialogs draw. The Win32 calls on
+// process holds, and the icons and text that dialogs draw. The Win32 calls on
 // bitmaps, brushes, icons and device contexts are in gdi_objects.cpp.
 //
 // Handles are small numbers, never used twice in a process, so that a
 // stale handle is found invalid rather than taken for a newer object. The
 // table is not locked: like the window table, it belongs to the threads of
-// the system's one message loop.
+// the program's one message loop.
 #pragma once
 
 #include "../winsys.h"
@@ -13,6 +13,9 @@
 #include <string>
 
 namespace winsys {
+
+// LoadIconA loads icons at the system's icon size.
+constexpr int ICON_SIZE = 32;
 
 // Bitmaps, brushes, icons and device contexts alive now, stock objects
 // left out; `deviceContexts` counts the contexts among them.

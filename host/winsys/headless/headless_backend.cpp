@@ -1,14 +1,21 @@
-// The headless backend: a screen in memory, input from AOKIRI_TICKS and
-// from tests, and the screen written out after each animation tick on
-// request. With AOKIRI_TICKS its clock is virtual and jumps to the next
-// timer when the program waits, so that a thousand ticks take no time;
-// without it, the real clock.
+// The headless backend: a screen in memory with the device bitmaps beside
+// it (headless_screen.h), input from AOKIRI_TICKS and from tests, and the
+// screen written out after each animation tick on request. With
+// AOKIRI_TICKS its clock is virtual and jumps to the next timer when the
+// program waits, so that a thousand ticks take no time; without it, the
+// real clock.
 
 #include "headless_backend.h"
 
+#include "../gdi/gdi_objects.h"
+#include "../gdi/pixels.h"
 #include "../kernel/ansi_text.h"
 #include "../user/input.h"
+#include "../user/message_box.h"
+#include "../user/timers.h"
+#include "../user/window_manager.h"
 #include "../headless.h"
+#include "headless_screen.h"
 #include "png_file.h"
 
 #include <cerrno>
@@ -31,11 +38,8 @@ constexpr int LARGEST_SIDE = 16384;
 constexpr SIZE TEXT_CELL = {7, 17};
 // What AOKIRI_TICKS presses: a key with no meaning of its own anywhere.
 constexpr UINT TICKS_KEY = VK_SHIFT;
-
-uint32_t PixelOf(COLORREF colour)
-{
-    return (static_cast<uint32_t>(GetRValue(colour)) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
-}
+// A call of headless.h made while another backend runs.
+constexpr UINT NOT_HEADLESS_EXIT_CODE = 2;
 
 SIZE RequestedScreenSize()
 {
@@ -75,27 +79,31 @@ void MakeFolders(const std::string& path)
     mkdir(path.c_str(), 0777);
 }
 
+class HeadlessBackend;
+// The headless backend, once it is the one chosen.
+HeadlessBackend* chosenHeadless = nullptr;
+
 class HeadlessBackend : public Backend {
 public:
-    HeadlessBackend()
+    explicit HeadlessBackend(SIZE size) : screen_(size, PixelOfColour(DESKTOP_COLOUR))
     {
-        const SIZE size = RequestedScreenSize();
-        screen_.width = size.cx;
-        screen_.height = size.cy;
-        screen_.pixels.assign(static_cast<size_t>(size.cx) * size.cy, PixelOf(DESKTOP_COLOUR));
         cursor_ = POINT{size.cx / 2, size.cy / 2};
         ticksBeforeKey_ = TicksBeforeKey();
         if (const char* dump = std::getenv("AOKIRI_DUMP")) dumpFolder_ = dump;
         if (!dumpFolder_.empty()) MakeFolders(dumpFolder_);
+        chosenHeadless = this;
     }
+
+    ~HeadlessBackend() override { chosenHeadless = nullptr; }
 
     DWORD Now() override { return ticksBeforeKey_ ? now_ : MonotonicMilliseconds(); }
 
     // Nothing arrives from outside: waiting is only ever for a timer, which
-    // the virtual clock reaches at once.
+    // the virtual clock reaches at once. With no timer left, only an open
+    // message box can still be answered, which no one else would do.
     bool Wait(DWORD deadline) override
     {
-        if (deadline == INFINITE) return false;
+        if (deadline == INFINITE) return AnswerOpenMessageBox();
         const LONG left = static_cast<LONG>(deadline - Now());
         if (left > 0) Sleep(static_cast<DWORD>(left));
         return true;
@@ -106,13 +114,14 @@ public:
         if (ticksBeforeKey_) now_ += milliseconds;
         else usleep(static_cast<useconds_t>(milliseconds) * 1000);
     }
-    SIZE ScreenSize() override { return SIZE{screen_.width, screen_.height}; }
-    PixelBuffer* ScreenPixels() override { return &screen_; }
+    SIZE ScreenSize() override { return SIZE{Screen().width, Screen().height}; }
     void Present() override {}
     POINT CursorPosition() override { return cursor_; }
     void MoveCursor(POINT to) override { cursor_ = to; }
 
-    void AnimationTickDone() override
+    // A frame of the animation is done: AOKIRI_DUMP's picture, and
+    // AOKIRI_TICKS's key once enough have been.
+    void TimerHandled() override
     {
         ++ticks_;
         if (!dumpFolder_.empty()) DumpScreen();
@@ -122,10 +131,35 @@ public:
         }
     }
 
-    SIZE MeasureText(const std::string& utf8) override { return FixedTextExtent(utf8, TEXT_CELL); }
+    uintptr_t KeepImage(const ImageRows& rows) override { return screen_.Keep(rows); }
+    void ReadImage(uintptr_t image, PixelBuffer& pixels) override { screen_.Read(image, pixels); }
+    void ForgetImage(uintptr_t image) override { screen_.Forget(image); }
+
+    void DrawImage(HWND window, uintptr_t image, const PixelBlock& from, const PixelBlock& to, int mode) override
+    {
+        screen_.Draw(WindowDrawArea(window), image, from, to, mode);
+    }
+
+    void FillWindow(HWND window, const RECT& area, uint32_t pixel) override
+    {
+        screen_.Fill(WindowDrawArea(window), area, pixel);
+    }
+
+    void DrawMaskedImage(HWND window, const PixelBuffer& image, const uint8_t* opaque, POINT at) override
+    {
+        screen_.DrawMasked(WindowDrawArea(window), image, opaque, at);
+    }
+
     // No glyphs: text is left out of the headless screen (the tests look at
     // the windows and their texts, not at rendered type).
     void DrawText(HWND, const RECT&, const std::string&, uint32_t, UINT) override {}
+
+    bool ReadWindowPixel(HWND window, POINT at, uint32_t& pixel) override
+    {
+        return screen_.ReadPixel(WindowDrawArea(window), at, pixel);
+    }
+
+    SIZE MeasureText(const std::string& utf8) override { return FixedTextExtent(utf8, TEXT_CELL); }
 
     void PlayWave(const uint8_t* wave, size_t size, bool loop) override
     {
@@ -133,6 +167,7 @@ public:
     }
 
     HeadlessSound Sound() const { return sound_; }
+    const PixelBuffer& Screen() const { return screen_.Pixels(); }
 
 private:
     void DumpScreen()
@@ -140,10 +175,10 @@ private:
         char name[32];
         std::snprintf(name, sizeof name, "/tick-%05u.png", ticks_);
         std::string path = dumpFolder_ + name;
-        if (!WritePng(screen_, path.c_str())) std::fprintf(stderr, "aokiri: cannot write %s\n", path.c_str());
+        if (!WritePng(Screen(), path.c_str())) std::fprintf(stderr, "aokiri: cannot write %s\n", path.c_str());
     }
 
-    PixelBuffer screen_;
+    HeadlessScreen screen_;
     DWORD now_ = 0;
     POINT cursor_ = {};
     unsigned ticks_ = 0;
@@ -152,41 +187,65 @@ private:
     HeadlessSound sound_ = {};
 };
 
-HeadlessBackend& Headless() { return static_cast<HeadlessBackend&>(TheBackend()); }
+// The headless backend for a call of headless.h, which means nothing on
+// another backend: the process ends there, saying which call it was.
+HeadlessBackend& Headless(const char* call)
+{
+    TheBackend();
+    if (!chosenHeadless) {
+        std::fprintf(stderr, "aokiri: %s needs the headless backend (AOKIRI_VIDEO=headless); another one runs\n", call);
+        ExitProcess(NOT_HEADLESS_EXIT_CODE);
+    }
+    return *chosenHeadless;
+}
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(RequestedScreenSize()); }
 
 }  // namespace winsys
 
 void HeadlessPressKey(UINT virtualKey)
 {
-    winsys::Headless();
+    winsys::Headless(__func__);
     winsys::DeliverKey(virtualKey, true);
     winsys::DeliverKey(virtualKey, false);
 }
 
 void HeadlessMovePointer(int x, int y)
 {
-    winsys::Headless().MoveCursor(POINT{x, y});
+    winsys::Headless(__func__).MoveCursor(POINT{x, y});
     winsys::DeliverPointerMotion(POINT{x, y});
 }
 
 void HeadlessClick(UINT button)
 {
-    winsys::Headless();
+    winsys::Headless(__func__);
     winsys::DeliverButton(button, true);
     winsys::DeliverButton(button, false);
 }
 
-void HeadlessTakeFocusAway() { winsys::DeliverFocusLoss(); }
+void HeadlessTakeFocusAway()
+{
+    winsys::Headless(__func__);
+    winsys::DeliverFocusLoss();
+}
 
 uint32_t HeadlessScreenPixel(int x, int y)
 {
-    const winsys::PixelBuffer& screen = *winsys::Headless().ScreenPixels();
+    const winsys::PixelBuffer& screen = winsys::Headless(__func__).Screen();
     if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return 0;
     return screen.pixels[static_cast<size_t>(y) * screen.width + x];
 }
 
-HeadlessSound HeadlessPlayingSound() { return winsys::Headless().Sound(); }
+HeadlessSound HeadlessPlayingSound() { return winsys::Headless(__func__).Sound(); }
+
+HeadlessObjectCount HeadlessCountObjects()
+{
+    winsys::Headless(__func__);
+    HeadlessObjectCount count = {};
+    count.windows = winsys::LiveWindowCount();
+    count.timers = winsys::LiveTimerCount();
+    winsys::CountGdiObjects(count.gdiObjects, count.deviceContexts);
+    return count;
+}

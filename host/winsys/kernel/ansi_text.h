@@ -1,4 +1,4 @@
-// The layer's texts are in the ANSI code page of the system's resources
+// The layer's texts are in the ANSI code page of the saver's resources
 // (932, Shift JIS); fonts and window managers take UTF-8. These convert
 // between the two and lay text out in lines, for every backend.
 #pragma once

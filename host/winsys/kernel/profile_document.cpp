@@ -5,7 +5,7 @@
 namespace winsys {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 // Control-Z counts as a blank: old DOS tools ended text files with it.
 bool IsProfileBlank(char c)
@@ -76,8 +76,8 @@ int DigitValue(char c)
 ProfileDocument::ProfileDocument(std::string text)
 {
     // A UTF-8 byte-order mark is not part of the first line.
-    byteOrderMark_ = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
-    if (byteOrderMark_) text.erase(0, kByteOrderMark.size());
+    byteOrderMark_ = text.compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0;
+    if (byteOrderMark_) text.erase(0, BYTE_ORDER_MARK.size());
     size_t start = 0;
     while (start < text.size()) {
         size_t newline = text.find('\n', start);
@@ -164,7 +164,7 @@ std::string ProfileDocument::NewLineEnding() const
 
 std::string ProfileDocument::Text() const
 {
-    std::string text(byteOrderMark_ ? kByteOrderMark : "");
+    std::string text(byteOrderMark_ ? BYTE_ORDER_MARK : "");
     for (const Line& line : lines_) text += line.body + line.ending;
     return text;
 }
@@ -173,13 +173,13 @@ unsigned ProfileValueToInt(const std::string& rawValue, int defaultValue)
 {
     // Windows reads the value into a buffer of 30 characters after taking
     // off one pair of matching quotes, then converts what it holds.
-    constexpr size_t kBufferChars = 30;
+    constexpr size_t BUFFER_CHARS = 30;
     std::string_view value = rawValue;
     bool quoted = value.size() > 1 && (value.front() == '"' || value.front() == '\'') &&
                   value.back() == value.front();
     if (quoted) value.remove_prefix(1);
-    std::string buffer(value.substr(0, kBufferChars - 1));
-    if (quoted && kBufferChars >= value.size() && !buffer.empty()) buffer.pop_back();
+    std::string buffer(value.substr(0, BUFFER_CHARS - 1));
+    if (quoted && BUFFER_CHARS >= value.size() && !buffer.empty()) buffer.pop_back();
     if (buffer.empty()) return static_cast<unsigned>(defaultValue);
 
     size_t i = 0;

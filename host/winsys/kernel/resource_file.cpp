@@ -7,8 +7,8 @@ namespace winsys {
 
 namespace {
 
-constexpr size_t kFixedTail = 16;  // DataVersion to Characteristics
-constexpr size_t kMinimumHeader = 8 + 4 + 4 + kFixedTail;
+constexpr size_t FIXED_TAIL = 16;  // DataVersion to Characteristics
+constexpr size_t MINIMUM_HEADER = 8 + 4 + 4 + FIXED_TAIL;
 
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
@@ -64,11 +64,11 @@ bool ReadResourceEntry(const uint8_t* file, size_t size, size_t& offset, Resourc
     const uint32_t dataSize = Dword(file + offset);
     const uint32_t headerSize = Dword(file + offset + 4);
     const size_t room = size - offset;
-    if (headerSize < kMinimumHeader || headerSize % 4 != 0 || headerSize > room) return false;
+    if (headerSize < MINIMUM_HEADER || headerSize % 4 != 0 || headerSize > room) return false;
     if (dataSize > room - headerSize) return false;
 
     const size_t headerEnd = offset + headerSize;
-    const size_t keysEnd = headerEnd - kFixedTail;
+    const size_t keysEnd = headerEnd - FIXED_TAIL;
     size_t pos = offset + 8;
     if (!ReadKey(file, pos, keysEnd, entry.type) || !ReadKey(file, pos, keysEnd, entry.name)) return false;
     if (AlignUp4(pos) != keysEnd) return false;

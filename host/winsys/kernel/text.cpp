@@ -11,13 +11,13 @@
 int wsprintfA(LPSTR buffer, LPCSTR format, ...)
 {
     // Windows never writes more than 1024 bytes here.
-    constexpr size_t kLimit = 1024;
+    constexpr size_t LARGEST_OUTPUT = 1024;
     va_list arguments;
     va_start(arguments, format);
-    int length = std::vsnprintf(buffer, kLimit, format, arguments);
+    int length = std::vsnprintf(buffer, LARGEST_OUTPUT, format, arguments);
     va_end(arguments);
     if (length < 0) return 0;
-    return length < static_cast<int>(kLimit) ? length : static_cast<int>(kLimit) - 1;
+    return length < static_cast<int>(LARGEST_OUTPUT) ? length : static_cast<int>(LARGEST_OUTPUT) - 1;
 }
 
 LPSTR lstrcpyA(LPSTR target, LPCSTR source) { return std::strcpy(target, source); }

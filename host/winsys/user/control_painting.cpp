@@ -124,7 +124,7 @@ void PaintButton(HWND button, HDC dc, const ButtonLook& look)
         PaintGroupBox(button, dc, look);
         break;
     default:
-        PaintFace(button, dc);  // check boxes: no dialog of the system has one
+        PaintFace(button, dc);  // check boxes: no dialog of the saver has one
         break;
     }
 }

@@ -1,5 +1,5 @@
 // "Button" and "Static": the controls of dialogs and message boxes, with the
-// states and answers that the dialog manager and the system's dialog
+// states and answers that the dialog manager and the saver's dialog
 // procedure rely on. A button keeps its state bits in its window's first
 // extra LONG_PTR, a static control the icon or bitmap that it shows.
 
@@ -7,19 +7,18 @@
 
 #include "control_painting.h"
 #include "dialog.h"
+#include "../gdi/gdi_objects.h"
 #include "window_manager.h"
 
 namespace winsys {
 namespace {
 
-constexpr char kButtonClass[] = "Button";
-constexpr char kStaticClass[] = "Static";
-constexpr int kStateOffset = 0;
-constexpr int kImageOffset = 0;
-constexpr LONG kIconSize = 32;  // the size at which LoadIconA loads
-constexpr LRESULT kHitTransparent = -1;  // HTTRANSPARENT
-constexpr LONG_PTR kPushed = 0x0004;  // BST_PUSHED
-constexpr LONG_PTR kReportedStates = BST_CHECKED | kPushed | BST_FOCUS;
+constexpr char BUTTON_CLASS[] = "Button";
+constexpr char STATIC_CLASS[] = "Static";
+constexpr int STATE_OFFSET = 0;
+constexpr int IMAGE_OFFSET = 0;
+constexpr LONG_PTR PUSHED = 0x0004;  // BST_PUSHED
+constexpr LONG_PTR REPORTED_STATES = BST_CHECKED | PUSHED | BST_FOCUS;
 
 DWORD ButtonType(HWND button) { return static_cast<DWORD>(GetWindowLongA(button, GWL_STYLE)) & BS_TYPEMASK; }
 
@@ -45,14 +44,14 @@ LRESULT ButtonDialogCode(DWORD type)
     }
 }
 
-LONG_PTR ButtonState(HWND button) { return GetWindowLongPtrA(button, kStateOffset); }
+LONG_PTR ButtonState(HWND button) { return GetWindowLongPtrA(button, STATE_OFFSET); }
 
 void SetButtonState(HWND button, LONG_PTR bits, bool on)
 {
     const LONG_PTR state = ButtonState(button);
     const LONG_PTR changed = on ? state | bits : state & ~bits;
     if (changed == state) return;
-    SetWindowLongPtrA(button, kStateOffset, changed);
+    SetWindowLongPtrA(button, STATE_OFFSET, changed);
     InvalidateRect(button, nullptr, TRUE);
 }
 
@@ -100,14 +99,14 @@ void Press(HWND button)
 {
     SetFocus(button);
     SetCapture(button);
-    SetButtonState(button, kPushed, true);
+    SetButtonState(button, PUSHED, true);
 }
 
 // A press that ends outside the button is no click.
 void Release(HWND button, LPARAM point)
 {
-    if (!(ButtonState(button) & kPushed)) return;
-    SetButtonState(button, kPushed, false);
+    if (!(ButtonState(button) & PUSHED)) return;
+    SetButtonState(button, PUSHED, false);
     if (GetCapture() == button) ReleaseCapture();
     RECT client;
     GetClientRect(button, &client);
@@ -117,7 +116,7 @@ void Release(HWND button, LPARAM point)
 
 void LoseFocus(HWND button)
 {
-    SetButtonState(button, BST_FOCUS | kPushed, false);
+    SetButtonState(button, BST_FOCUS | PUSHED, false);
     if (GetCapture() == button) ReleaseCapture();
 }
 
@@ -141,7 +140,7 @@ const std::string& TextOf(HWND control) { return FindLiveWindow(control)->title;
 void PaintButtonFace(HWND button)
 {
     const LONG_PTR state = ButtonState(button);
-    const ButtonLook look = {ButtonType(button), (state & BST_CHECKED) != 0, (state & kPushed) != 0,
+    const ButtonLook look = {ButtonType(button), (state & BST_CHECKED) != 0, (state & PUSHED) != 0,
                              (state & BST_FOCUS) != 0, IsWindowEnabled(button) != FALSE, TextOf(button)};
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(button, &paint);
@@ -160,9 +159,9 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
         SetCheck(button, wParam);
         return 0;
     case BM_GETSTATE:
-        return ButtonState(button) & kReportedStates;
+        return ButtonState(button) & REPORTED_STATES;
     case BM_SETSTATE:
-        SetButtonState(button, kPushed, wParam != 0);
+        SetButtonState(button, PUSHED, wParam != 0);
         return 0;
     case BM_SETSTYLE:
         return SetStyle(button, wParam, lParam);
@@ -180,7 +179,7 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
         Release(button, lParam);
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_SPACE) SetButtonState(button, kPushed, true);
+        if (wParam == VK_SPACE) SetButtonState(button, PUSHED, true);
         return 0;
     case WM_KEYUP:
         if (wParam == VK_SPACE) Release(button, 0);
@@ -198,7 +197,7 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_NCHITTEST:
         // A group box lets the pointer through to the buttons inside it.
-        if (ButtonType(button) == BS_GROUPBOX) return kHitTransparent;
+        if (ButtonType(button) == BS_GROUPBOX) return HTTRANSPARENT;
         return DefWindowProcA(button, message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1;  // the face covers the whole button
@@ -212,7 +211,7 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
 
 DWORD StaticType(HWND control) { return static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE)) & SS_TYPEMASK; }
 
-HANDLE StaticImage(HWND control) { return reinterpret_cast<HANDLE>(GetWindowLongPtrA(control, kImageOffset)); }
+HANDLE StaticImage(HWND control) { return reinterpret_cast<HANDLE>(GetWindowLongPtrA(control, IMAGE_OFFSET)); }
 
 // An icon or picture static takes the image that its text names, and the
 // image's size, as Windows sizes it from its top-left corner.
@@ -226,7 +225,7 @@ void LoadStaticImage(HWND control)
     SIZE size = {};
     if (type == SS_ICON) {
         image = LoadIconA(instance, name.c_str());
-        size = SIZE{kIconSize, kIconSize};
+        size = SIZE{ICON_SIZE, ICON_SIZE};
     } else {
         HBITMAP bitmap = LoadBitmapA(instance, name.c_str());
         BITMAP header;
@@ -234,7 +233,7 @@ void LoadStaticImage(HWND control)
         image = bitmap;
     }
     if (!image) return;
-    SetWindowLongPtrA(control, kImageOffset, reinterpret_cast<LONG_PTR>(image));
+    SetWindowLongPtrA(control, IMAGE_OFFSET, reinterpret_cast<LONG_PTR>(image));
     SetWindowPos(control, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -242,7 +241,7 @@ void LoadStaticImage(HWND control)
 void ReleaseStaticImage(HWND control)
 {
     if (StaticType(control) == SS_BITMAP && StaticImage(control)) DeleteObject(static_cast<HGDIOBJ>(StaticImage(control)));
-    SetWindowLongPtrA(control, kImageOffset, 0);
+    SetWindowLongPtrA(control, IMAGE_OFFSET, 0);
 }
 
 void PaintStaticFace(HWND control)
@@ -303,8 +302,8 @@ void RegisterControlClasses()
     static bool registered = false;
     if (registered) return;
     registered = true;  // before registering: registration may look class names up again
-    RegisterControlClass(kButtonClass, ButtonProc, sizeof(LONG_PTR));
-    RegisterControlClass(kStaticClass, StaticProc, sizeof(LONG_PTR));
+    RegisterControlClass(BUTTON_CLASS, ButtonProc, sizeof(LONG_PTR));
+    RegisterControlClass(STATIC_CLASS, StaticProc, sizeof(LONG_PTR));
 }
 
 std::vector<HWND> ControlGroup(HWND control)

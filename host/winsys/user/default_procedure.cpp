@@ -1,4 +1,4 @@
-// The system's default window procedure and painting.
+// Windows' default window procedure, and painting.
 
 #include "window_manager.h"
 

@@ -17,9 +17,9 @@
 namespace winsys {
 namespace {
 
-constexpr char kDialogClass[] = "#32770";
+constexpr char DIALOG_CLASS[] = "#32770";
 // DWLP_MSGRESULT, DWLP_DLGPROC and DWLP_USER, as Windows reserves them.
-constexpr int kDialogExtraBytes = 3 * sizeof(LONG_PTR);
+constexpr int DIALOG_EXTRA_BYTES = 3 * sizeof(LONG_PTR);
 
 struct DialogState {
     DLGPROC procedure;
@@ -238,10 +238,10 @@ void RegisterDialogClass()
     registered = true;
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = DialogWindowProc;
-    windowClass.cbWndExtra = kDialogExtraBytes;
+    windowClass.cbWndExtra = DIALOG_EXTRA_BYTES;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    windowClass.lpszClassName = kDialogClass;
+    windowClass.lpszClassName = DIALOG_CLASS;
     RegisterClassA(&windowClass);
 }
 
@@ -311,7 +311,7 @@ RECT PlaceOnScreen(const DialogTemplate& dialogTemplate, HWND owner, DialogBaseU
 
 HWND CreateFromTemplate(const DialogTemplate& dialogTemplate, HINSTANCE instance, HWND owner, DLGPROC procedure)
 {
-    const DialogBaseUnits units = dialogTemplate.style & DS_SETFONT ? kTemplateFontUnits : kSystemFontUnits;
+    const DialogBaseUnits units = dialogTemplate.style & DS_SETFONT ? TEMPLATE_FONT_UNITS : SYSTEM_FONT_UNITS;
     DialogFrame frame;
     frame.style = (dialogTemplate.style | WS_CLIPSIBLINGS) & ~WS_VISIBLE;
     frame.exStyle = dialogTemplate.exStyle | WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE |
@@ -350,7 +350,7 @@ HWND CreateDialogWindow(const DialogFrame& frame, DLGPROC procedure)
     RegisterControlClasses();
     const RECT insets = FrameInsets(frame.style, frame.exStyle);
     const RECT& client = frame.client;
-    HWND dialog = CreateWindowExA(frame.exStyle, kDialogClass, frame.title.c_str(), frame.style,
+    HWND dialog = CreateWindowExA(frame.exStyle, DIALOG_CLASS, frame.title.c_str(), frame.style,
                                   client.left - insets.left, client.top - insets.top,
                                   client.right - client.left + insets.left + insets.right,
                                   client.bottom - client.top + insets.top + insets.bottom, frame.owner, nullptr,

@@ -20,8 +20,8 @@ struct DialogBaseUnits {
 // (template 2003 asks for "System", 10 points) maps 4 x 8 units to 7 x 17
 // pixels, as Wine gives in a Japanese locale; the system font that serves
 // templates without DS_SETFONT is 8 x 18, Wine's GetDialogBaseUnits.
-constexpr DialogBaseUnits kTemplateFontUnits = {7, 17};
-constexpr DialogBaseUnits kSystemFontUnits = {8, 18};
+constexpr DialogBaseUnits TEMPLATE_FONT_UNITS = {7, 17};
+constexpr DialogBaseUnits SYSTEM_FONT_UNITS = {8, 18};
 
 // Dialog units to pixels, rounded half away from zero as MulDiv rounds.
 int DialogUnitsToPixels(int units, int baseUnit, int unitsPerBase);

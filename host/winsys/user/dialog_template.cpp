@@ -71,7 +71,7 @@ private:
     bool ok_ = true;
 };
 
-constexpr uint16_t kExtendedSignature = 0xFFFF;  // the second WORD of a DLGTEMPLATEEX
+constexpr uint16_t EXTENDED_SIGNATURE = 0xFFFF;  // the second WORD of a DLGTEMPLATEEX
 
 DialogItemTemplate ReadItem(TemplateReader& reader)
 {
@@ -118,7 +118,7 @@ bool ReadDialogTemplate(const uint8_t* data, size_t size, DialogTemplate& result
     if (!data) return false;
     TemplateReader reader(data, size);
     result.style = reader.Dword();
-    if (reader.ok() && (result.style >> 16) == kExtendedSignature) return false;
+    if (reader.ok() && (result.style >> 16) == EXTENDED_SIGNATURE) return false;
     result.exStyle = reader.Dword();
     const uint16_t count = reader.Word();
     result.x = reader.Short();
@@ -162,9 +162,9 @@ std::string TemplateFieldText(const TemplateField& field)
 std::string TemplateItemClass(const TemplateField& field)
 {
     if (!field.isNumber) return TemplateFieldText(field);
-    static const char* const kPredefined[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
+    static const char* const PREDEFINED_CLASSES[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
     const unsigned index = field.number - 0x80u;
-    return index < sizeof kPredefined / sizeof kPredefined[0] ? kPredefined[index] : "";
+    return index < sizeof PREDEFINED_CLASSES / sizeof PREDEFINED_CLASSES[0] ? PREDEFINED_CLASSES[index] : "";
 }
 
 }  // namespace winsys

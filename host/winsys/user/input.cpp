@@ -15,9 +15,6 @@ namespace winsys {
 namespace {
 
 constexpr int KEY_COUNT = 256;
-// Windows' answer of WM_NCHITTEST for a window that lets the pointer through
-// to the one below (a group box).
-constexpr LRESULT HIT_TRANSPARENT = -1;
 // The one shape the layer has: every cursor is the arrow.
 const HCURSOR ARROW = reinterpret_cast<HCURSOR>(0x10011);
 
@@ -62,7 +59,7 @@ bool TakesPointer(HWND window, POINT point)
     RECT rect;
     GetWindowRect(window, &rect);
     if (!IsWindowVisible(window) || !Contains(rect, point)) return false;
-    return SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) != HIT_TRANSPARENT;
+    return SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) != HTTRANSPARENT;
 }
 
 HWND DeepestChildAt(HWND window, POINT point)

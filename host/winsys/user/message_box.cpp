@@ -14,11 +14,11 @@
 namespace winsys {
 namespace {
 
-constexpr UINT kIconKinds = 0x000000F0;  // MB_ICONMASK
-constexpr DWORD kNoPrefix = 0x00000080;  // SS_NOPREFIX: an '&' in the text is shown
-constexpr WORD kIconId = 1088;
-constexpr WORD kTextId = 0xFFFF;
-constexpr int kMargin = 11, kIconSize = 32, kButtonWidth = 88, kButtonHeight = 30;
+constexpr UINT ICON_KINDS = 0x000000F0;  // MB_ICONMASK
+constexpr DWORD NO_PREFIX = 0x00000080;  // SS_NOPREFIX: an '&' in the text is shown
+constexpr WORD ICON_ID = 1088;
+constexpr WORD TEXT_ID = 0xFFFF;
+constexpr int MARGIN = 11, BUTTON_WIDTH = 88, BUTTON_HEIGHT = 30;
 
 struct OpenBox {
     HWND box;
@@ -38,17 +38,17 @@ struct BoxLayout {
 BoxLayout LayOut(const std::string& text, bool withIcon)
 {
     const SIZE extent = MeasureAnsiText(text);
-    const LONG textLeft = kMargin + (withIcon ? kIconSize + kMargin : 0);
-    const LONG bodyHeight = std::max<LONG>(extent.cy, withIcon ? kIconSize : 0);
-    const LONG width = std::max<LONG>(textLeft + extent.cx + kMargin, kButtonWidth + 2 * kMargin);
-    const LONG height = kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
+    const LONG textLeft = MARGIN + (withIcon ? ICON_SIZE + MARGIN : 0);
+    const LONG bodyHeight = std::max<LONG>(extent.cy, withIcon ? ICON_SIZE : 0);
+    const LONG width = std::max<LONG>(textLeft + extent.cx + MARGIN, BUTTON_WIDTH + 2 * MARGIN);
+    const LONG height = MARGIN + bodyHeight + MARGIN + BUTTON_HEIGHT + MARGIN;
     const LONG left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    const LONG buttonLeft = (width - kButtonWidth) / 2, buttonTop = height - kMargin - kButtonHeight;
+    const LONG buttonLeft = (width - BUTTON_WIDTH) / 2, buttonTop = height - MARGIN - BUTTON_HEIGHT;
     BoxLayout layout;
     layout.client = RECT{left, top, left + width, top + height};
-    layout.icon = RECT{kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize};
-    layout.text = RECT{textLeft, kMargin, textLeft + extent.cx, kMargin + extent.cy};
-    layout.button = RECT{buttonLeft, buttonTop, buttonLeft + kButtonWidth, buttonTop + kButtonHeight};
+    layout.icon = RECT{MARGIN, MARGIN, MARGIN + ICON_SIZE, MARGIN + ICON_SIZE};
+    layout.text = RECT{textLeft, MARGIN, textLeft + extent.cx, MARGIN + extent.cy};
+    layout.button = RECT{buttonLeft, buttonTop, buttonLeft + BUTTON_WIDTH, buttonTop + BUTTON_HEIGHT};
     return layout;
 }
 
@@ -75,7 +75,7 @@ using namespace winsys;
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     const std::string body = text ? text : "";
-    const bool withIcon = (type & kIconKinds) != 0;
+    const bool withIcon = (type & ICON_KINDS) != 0;
     const BoxLayout layout = LayOut(body, withIcon);
     DialogFrame frame;
     frame.style = WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK;
@@ -84,14 +84,14 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     frame.title = caption ? caption : "Error";
     frame.owner = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
     frame.instance = nullptr;
-    frame.units = kTemplateFontUnits;
+    frame.units = TEMPLATE_FONT_UNITS;
     HWND box = CreateDialogWindow(frame, MessageBoxProc);
     if (!box) return 0;
     const DWORD child = WS_CHILD | WS_VISIBLE;
     const bool built =
-        (!withIcon || CreateDialogControl(box, "Static", "", child | SS_ICON, 0, layout.icon, kIconId)) &&
+        (!withIcon || CreateDialogControl(box, "Static", "", child | SS_ICON, 0, layout.icon, ICON_ID)) &&
         CreateDialogControl(box, "Button", "OK", child | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, layout.button, IDOK) &&
-        CreateDialogControl(box, "Static", body, child | WS_GROUP | SS_LEFT | kNoPrefix, 0, layout.text, kTextId);
+        CreateDialogControl(box, "Static", body, child | WS_GROUP | SS_LEFT | NO_PREFIX, 0, layout.text, TEXT_ID);
     if (!built) {
         DestroyWindow(box);
         return 0;

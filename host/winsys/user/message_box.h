@@ -1,11 +1,11 @@
-// Message boxes as the message queue sees them.
+// Message boxes as a backend with no person before it answers them.
 #pragma once
 
 namespace winsys {
 
-// When nothing else can ever happen (headless, no timer), the open message
-// box on top is answered with OK, and the answer is told on standard error,
-// so that a run without a person still goes on. False when no box is open.
+// The open message box on top is answered with OK, as a person would, and
+// the answer is told on standard error: for a backend with no person
+// before it, so that a run still goes on. False when no box is open.
 bool AnswerOpenMessageBox();
 
 }  // namespace winsys

@@ -4,7 +4,6 @@
 #include "message_queue.h"
 
 #include "../backend.h"
-#include "message_box.h"
 #include "timers.h"
 #include "window_manager.h"
 
@@ -17,7 +16,7 @@
 namespace winsys {
 namespace {
 
-// GetMessageA has nothing to wait for: no timer and no source of input.
+// GetMessageA has nothing to wait for: no timer, and nothing can arrive.
 constexpr UINT NOTHING_TO_WAIT_FOR_EXIT_CODE = 2;
 
 struct ThreadQueue {
@@ -163,8 +162,7 @@ BOOL PeekMessageA(LPMSG message, HWND window, UINT first, UINT last, UINT remove
 BOOL GetMessageA(LPMSG message, HWND window, UINT first, UINT last)
 {
     while (!winsys::TakeMessage(*message, window, first, last, true)) {
-        if (!winsys::TheBackend().Wait(winsys::NextTimerDue()) && !winsys::AnswerOpenMessageBox())
-            winsys::NothingToWaitFor();
+        if (!winsys::TheBackend().Wait(winsys::NextTimerDue())) winsys::NothingToWaitFor();
     }
     winsys::ThisQueue().last = *message;
     return message->message != WM_QUIT;
@@ -198,7 +196,7 @@ LRESULT DispatchMessageA(const MSG* message)
     winsys::Window* target = FindLiveWindow(message->hwnd);
     if (!target) return 0;
     LRESULT result = target->procedure(message->hwnd, message->message, message->wParam, message->lParam);
-    if (message->message == WM_TIMER) winsys::TheBackend().AnimationTickDone();
+    if (message->message == WM_TIMER) winsys::TheBackend().TimerHandled();
     return result;
 }
 

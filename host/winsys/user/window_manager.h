@@ -1,6 +1,10 @@
 // The layer's windows: classes, the window tree, and what the drawing and
-// dialog code of the layer needs to know of a window. The Win32 calls on
-// windows are in window_manager.cpp; this is the layer's inside view.
+// dialog code of the layer needs to know of a window; this is the layer's
+// inside view. The Win32 calls on windows are in the files beside it:
+// window_manager.cpp (making, showing and destroying them),
+// window_classes.cpp, window_geometry.cpp (rectangles and points),
+// window_properties.cpp (texts and long values), window_relations.cpp (the
+// tree, and finding windows) and activation.cpp (foreground, focus, capture).
 #pragma once
 
 #include "../winsys.h"

@@ -103,7 +103,6 @@ public:
     void Sleep(DWORD milliseconds) override { usleep(static_cast<useconds_t>(milliseconds) * 1000); }
 
     SIZE ScreenSize() override { return SIZE{DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)}; }
-    PixelBuffer* ScreenPixels() override { return nullptr; }
     void Present() override { XFlush(display_); }
     void Synchronise() override { XSync(display_, False); }
 
@@ -126,8 +125,6 @@ public:
     // The full-screen saver's grab brings every motion; where no event
     // tells (a preview), the position stays what it was last seen to be.
     POINT LastCursorPosition() override { return lastCursor_ ? *lastCursor_ : CursorPosition(); }
-
-    void AnimationTickDone() override {}
 
     void PlayWave(const uint8_t* wave, size_t size, bool loop) override
     {
@@ -267,6 +264,12 @@ public:
     void DrawText(HWND window, const RECT& area, const std::string& utf8, uint32_t pixel, UINT format) override
     {
         if (const XWindow x = XWindowOf(window)) text_.Draw(x, area, utf8, pixel, format);
+    }
+
+    bool ReadWindowPixel(HWND window, POINT at, uint32_t& pixel) override
+    {
+        const XWindow x = XWindowOf(window);
+        return x && images_.ReadPixel(x, at, pixel);
     }
 
     SIZE MeasureText(const std::string& utf8) override { return text_.Measure(utf8); }

@@ -61,22 +61,38 @@ uintptr_t X11Images::Keep(const ImageRows& rows)
     return pixmap;
 }
 
+// The pixels of a block of a pixmap or a window, as the server has them.
+static bool ReadBlock(Display* display, Drawable drawable, const PixelBlock& block, PixelBuffer& pixels)
+{
+    XImage* read = XGetImage(display, drawable, block.x, block.y, static_cast<unsigned>(block.width),
+                             static_cast<unsigned>(block.height), AllPlanes, ZPixmap);
+    if (!read) return false;
+    pixels.width = block.width;
+    pixels.height = block.height;
+    pixels.pixels.resize(static_cast<size_t>(block.width) * block.height);
+    for (int y = 0; y < block.height; ++y)
+        for (int x = 0; x < block.width; ++x)
+            pixels.pixels[static_cast<size_t>(y) * block.width + x] =
+                static_cast<uint32_t>(XGetPixel(read, x, y)) & COLOUR_BITS;
+    XDestroyImage(read);
+    return true;
+}
+
 void X11Images::Read(uintptr_t image, PixelBuffer& pixels)
 {
     auto found = sizes_.find(image);
     if (found == sizes_.end()) return;
     const SIZE size = found->second;
-    pixels.width = size.cx;
-    pixels.height = size.cy;
-    pixels.pixels.assign(static_cast<size_t>(size.cx) * size.cy, 0);
-    XImage* read = XGetImage(display_, static_cast<Pixmap>(image), 0, 0, static_cast<unsigned>(size.cx),
-                             static_cast<unsigned>(size.cy), AllPlanes, ZPixmap);
-    if (!read) return;
-    for (int y = 0; y < size.cy; ++y)
-        for (int x = 0; x < size.cx; ++x)
-            pixels.pixels[static_cast<size_t>(y) * size.cx + x] =
-                static_cast<uint32_t>(XGetPixel(read, x, y)) & COLOUR_BITS;
-    XDestroyImage(read);
+    if (!ReadBlock(display_, static_cast<Pixmap>(image), PixelBlock{0, 0, size.cx, size.cy}, pixels))
+        pixels = PixelBuffer{size.cx, size.cy, std::vector<uint32_t>(static_cast<size_t>(size.cx) * size.cy, 0)};
+}
+
+bool X11Images::ReadPixel(XWindow window, POINT at, uint32_t& pixel)
+{
+    PixelBuffer one;
+    if (!ReadBlock(display_, window, PixelBlock{at.x, at.y, 1, 1}, one)) return false;
+    pixel = one.pixels[0];
+    return true;
 }
 
 void X11Images::Forget(uintptr_t image)
@@ -154,7 +170,5 @@ void X11Images::DrawMasked(XWindow target, const PixelBuffer& image, const uint8
     XFreePixmap(display_, mask);
     XFreePixmap(display_, pixels);
 }
-
-unsigned X11Images::PixmapCount() const { return static_cast<unsigned>(sizes_.size() + stretched_.size()); }
 
 }  // namespace winsys

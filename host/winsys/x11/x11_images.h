@@ -6,13 +6,10 @@
 
 #include "../backend.h"
 
-#include <X11/Xlib.h>
+#include "xlib.h"
 
 #include <map>
 #include <tuple>
-
-// X's window type, named apart from the layer's own windows.
-using XWindow = ::Window;
 
 namespace winsys {
 
@@ -30,7 +27,7 @@ public:
     void Fill(XWindow target, const RECT& area, uint32_t pixel);
     // Pixels sent for one drawing only (an icon), where `opaque` is not 0.
     void DrawMasked(XWindow target, const PixelBuffer& image, const uint8_t* opaque, POINT at);
-    unsigned PixmapCount() const;
+    bool ReadPixel(XWindow window, POINT at, uint32_t& pixel);
 
 private:
     using StretchKey = std::tuple<uintptr_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int>;

@@ -6,11 +6,10 @@
 
 #include "../backend.h"
 
-#include <X11/Xlib.h>
+#include "xlib.h"
 
 #include <string>
 
-using XWindow = ::Window;
 struct _XftFont;
 struct _XftDraw;
 

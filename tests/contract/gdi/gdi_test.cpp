@@ -281,8 +281,12 @@ TEST(Halftone, TwoHalvesStayApartButAlongTheSeam)
         for (int y = 0; y < c.target.cy; ++y) {
             for (int x = 0; x < c.target.cx; ++x) {
                 const COLORREF pixel = pixels[static_cast<size_t>(y * c.target.cx + x)];
-                if (x + 1 < seam - 1) EXPECT_EQ(pixel, LEFT) << "at " << x << ", " << y;
-                if (x > seam + 1) EXPECT_EQ(pixel, RIGHT) << "at " << x << ", " << y;
+                if (x + 1 < seam - 1) {
+                    EXPECT_EQ(pixel, LEFT) << "at " << x << ", " << y;
+                }
+                if (x > seam + 1) {
+                    EXPECT_EQ(pixel, RIGHT) << "at " << x << ", " << y;
+                }
             }
         }
     }

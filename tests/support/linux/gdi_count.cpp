@@ -1,10 +1,11 @@
-// The layer counts its own objects.
+// The layer counts its own objects, on the headless backend that the leak
+// tests run on.
 #include "support/gdi_count.h"
 
-#include "winsys/layer_objects.h"
+#include "winsys/headless.h"
 
 GdiCount CountGdiObjects()
 {
-    LayerObjectCount count = CountLayerObjects();
+    const HeadlessObjectCount count = HeadlessCountObjects();
     return GdiCount{count.gdiObjects, count.deviceContexts};
 }

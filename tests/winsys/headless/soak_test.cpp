@@ -8,7 +8,7 @@
 #include "support/heap.h"
 #include "startup.h"
 #include "waterfall_proc.h"
-#include "winsys/layer_objects.h"
+#include "winsys/headless.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ constexpr unsigned TICKS_PER_DAY = 24 * 60 * 60 * 1000 / ANIM_TIMER_MS;
 constexpr unsigned TICKS_PER_LOOK = 100;
 
 struct Look {
-    LayerObjectCount objects;
+    HeadlessObjectCount objects;
     size_t heap;
 };
 
@@ -28,7 +28,7 @@ unsigned looks;
 // One look every hundred ticks; the first and the last are kept.
 void CALLBACK LookAtTheProcess(HWND, UINT, UINT_PTR, DWORD)
 {
-    const Look now = {CountLayerObjects(), HeapInUse()};
+    const Look now = {HeadlessCountObjects(), HeapInUse()};
     if (++looks == 1) first = now;
     if (looks == TICKS_PER_DAY / TICKS_PER_LOOK) {
         last = now;
