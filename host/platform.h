@@ -1,4 +1,4 @@
-// The one place where the system chooses its window system: Windows itself,
+// The one place where the saver chooses its window system: Windows itself,
 // or the layer that provides the same calls where Windows is absent.
 #pragma once
 

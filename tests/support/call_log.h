@@ -1,4 +1,4 @@
-// A record of the platform calls that the system makes, taken by pointing
+// A record of the platform calls that the saver makes, taken by pointing
 // the test program's import table at recording wrappers. Each wrapper calls
 // the real function (unless told to fail) and appends one line such as
 //   SetTimer(window,100,400,null)=100

@@ -1,7 +1,7 @@
 // Replaces a routine that the test program imports from a system module, for
 // the life of one object: every call that the program's own code makes
-// through its import table (the system's code under test included) reaches
-// the replacement, which may forward to the original. The system's code
+// through its import table (the saver's code under test included) reaches
+// the replacement, which may forward to the original. The saver's code
 // stays plain; the test sees which system calls it makes.
 #pragma once
 

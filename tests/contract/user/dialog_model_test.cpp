@@ -1,4 +1,4 @@
-// The dialog manager as the system's dialogs rely on it, on dialog 3000 of
+// The dialog manager as the saver's dialogs rely on it, on dialog 3000 of
 // the test resources: tab order, arrow keys within a group, Enter, Esc and
 // the close box, default buttons, auto radio groups, the modal loop, and
 // message boxes. The expectations are what Wine does.

@@ -1,6 +1,6 @@
 // The Linux counterpart of the import table. The test program is linked
 // with --wrap for each routine that the tests record (tests/CMakeLists.txt):
-// every call that the program's own code, the system's code among it, makes
+// every call that the program's own code, the saver's code among it, makes
 // to such a routine jumps through a slot of the generated import_slots.S,
 // which starts out pointing at the layer's routine. The layer is linked in
 // as one object, so that its calls among its own routines stay direct, as
