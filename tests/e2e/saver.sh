@@ -17,8 +17,10 @@ use_platform "$1"
 saver="$2" helper="$3" frames="$4"
 failures=0
 
+settings_file=$(settings_path)
 cleanup() {
-  on_wine && no_settings
+  stop_virtual_display  # the 800 x 600 screen, when a failure left it
+  on_wine && rm -f "$settings_file"
   rm -rf "$work"
 }
 trap cleanup EXIT
