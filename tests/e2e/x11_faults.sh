@@ -37,8 +37,14 @@ start_server() {
 }
 
 stop_server() {
+  local number="${display#:}"
   kill "-$1" "$server_pid" 2>/dev/null
   wait "$server_pid" 2>/dev/null
+  # A killed server leaves its lock and socket, which would keep the number
+  # taken for good; unless another server has taken it over since.
+  if [ "$(tr -d ' ' <"/tmp/.X$number-lock" 2>/dev/null)" = "$server_pid" ]; then
+    rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
+  fi
   server_pid=
 }
 
