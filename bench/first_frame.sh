@@ -24,12 +24,9 @@ colour="$(convert "$dump/tick-00001.png" -format '%[hex:p{512,384}]' info: | cut
 echo "first frame's centre pixel: #$colour"
 
 # Black root (-br): nothing else on the screen has that colour.
-number=90
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-Xvfb ":$number" -screen 0 1024x768x24 -br -noreset -nolisten tcp >/dev/null 2>&1 &
-AOKIRI_XVFB_PID=$!
+number=$(free_display 90)
+start_xvfb "$number" 1024x768x24 -- -br
 export DISPLAY=":$number"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 summary() {  # NAME TIMES...
   local name="$1"; shift

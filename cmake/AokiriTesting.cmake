@@ -13,7 +13,10 @@ else()
 endif()
 
 if(CMAKE_CROSSCOMPILING AND WIN32)
+  # The tests write to the registry of the prefix they run in: always the
+  # build's own, whatever WINEPREFIX the shell has.
   set(AOKIRI_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+  set(AOKIRI_WINE_ENVIRONMENT "WINEPREFIX=${AOKIRI_WINEPREFIX}")
   configure_file(${CMAKE_CURRENT_LIST_DIR}/run-under-wine.sh.in
                  ${CMAKE_BINARY_DIR}/run-under-wine.sh @ONLY)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/run-under-wine.sh)
@@ -21,11 +24,14 @@ endif()
 
 # One CTest entry per test case, listed when CTest runs (so Wine is only
 # started by CTest, never by the build).
-# On Linux each suite gets a Windows directory of its own. Further arguments
-# are test properties.
+# On Linux each suite gets a Windows directory of its own; under Wine they
+# share the server of the fixture wine. Further arguments are test
+# properties.
 function(aokiri_add_test_suite target)
   set(properties TIMEOUT 120)
-  if(NOT WIN32)
+  if(WIN32)
+    list(APPEND properties FIXTURES_REQUIRED wine)
+  else()
     # The headless backend: a screen in memory and a virtual clock.
     list(APPEND properties ENVIRONMENT "AOKIRI_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/${target}-windows"
          ENVIRONMENT_MODIFICATION "AOKIRI_VIDEO=set:headless")

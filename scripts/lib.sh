@@ -3,6 +3,12 @@
 
 AOKIRI_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# Debian's Wine: the 64-bit loader is not on PATH (/usr/bin/wine falls back
+# to it); the server serves a prefix's processes.
+AOKIRI_WINE_DIR=/usr/lib/wine
+AOKIRI_WINE="$AOKIRI_WINE_DIR/wine64"
+AOKIRI_WINESERVER="$AOKIRI_WINE_DIR/wineserver"
+
 AOKIRI_PACKAGES=(
   cmake ninja-build g++ pkg-config
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
@@ -38,17 +44,61 @@ configure_and_build() {
   fi
 }
 
-# Starts a virtual X server on a free display; it stops when the shell exits.
-start_virtual_display() {
-  local geometry="${1:-1024x768x24}" number=90
-  while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+# The exit code of a test that cannot run here (CTest's SKIP_RETURN_CODE).
+AOKIRI_SKIPPED=77
+
+# Tests that need an X server skip where none can be had, and say why.
+skip_without_xvfb() {
+  command -v Xvfb >/dev/null && return
+  echo "SKIP: Xvfb is not installed (Debian: xvfb); the tests that need an X server cannot run"
+  exit "$AOKIRI_SKIPPED"
+}
+
+# Whether an X server holds display NUMBER, or has left its lock behind.
+display_taken() { [ -e "/tmp/.X11-unix/X$1" ] || [ -e "/tmp/.X$1-lock" ]; }
+
+# The first display number from FROM on that no X server holds.
+free_display() {
+  local number="$1"
+  while display_taken "$number"; do number=$((number + 1)); done
+  echo "$number"
+}
+
+# start_xvfb NUMBER SCREEN... [-- OPTION...]: starts Xvfb on display NUMBER
+# with a screen of each geometry (WIDTHxHEIGHTxDEPTH), its process in
+# AOKIRI_XVFB_PID; true once it answers, else says why and stops it.
+start_xvfb() {
+  local number="$1" screens=() options=() index=0 log
+  shift
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do screens+=(-screen "$index" "$1"); index=$((index + 1)); shift; done
+  [ $# -gt 0 ] && shift && options=("$@")
+  log=$(mktemp)
   # -noreset: otherwise the server resets, and recentres the pointer, whenever its last client leaves.
-  Xvfb ":$number" -screen 0 "$geometry" -noreset -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$number" "${screens[@]}" -noreset -nolisten tcp "${options[@]}" >"$log" 2>&1 &
   AOKIRI_XVFB_PID=$!
-  export DISPLAY=":$number"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-  echo "Xvfb did not start on $DISPLAY" >&2
+  for _ in $(seq 100); do
+    # Another server that took the number first would answer too: the lock names the one that holds it.
+    if xdpyinfo -display ":$number" >/dev/null 2>&1 && [ "$(tr -d ' ' <"/tmp/.X$number-lock" 2>/dev/null)" = "$AOKIRI_XVFB_PID" ]; then
+      rm -f "$log"
+      return 0
+    fi
+    kill -0 "$AOKIRI_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "Xvfb did not start on :$number:" >&2
+  cat "$log" >&2
+  rm -f "$log"
+  kill "$AOKIRI_XVFB_PID" 2>/dev/null
+  AOKIRI_XVFB_PID=
   return 1
+}
+
+# Starts a virtual X server on a free display and points DISPLAY at it.
+start_virtual_display() {
+  local number
+  number=$(free_display 90)
+  start_xvfb "$number" "${1:-1024x768x24}" || return 1
+  export DISPLAY=":$number"
 }
 
 stop_virtual_display() {
@@ -60,18 +110,17 @@ stop_virtual_display() {
 # without it every Wine start costs seconds.
 start_wine() {
   export WINEPREFIX="$1" WINEDEBUG=-all
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
-    # No sound card here: keep ALSA quiet.
-    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f >/dev/null 2>&1
-    # No window manager under Xvfb: Wine would wait 2 s for one each time a
-    # test program destroys a window that has a caption (the settings dialog).
-    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\AppDefaults\aokiri_tests.exe\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-  fi
-  /usr/lib/wine/wineserver -p
-  # Start Wine's background services now, so that no test starts them and
-  # keeps its output pipe open.
-  /usr/lib/wine/wine64 wineboot >/dev/null 2>&1
+  # The server works in the prefix's folder, and keeps the registry until it stops.
+  mkdir -p "$WINEPREFIX"
+  "$AOKIRI_WINESERVER" -p
+  # Makes the prefix when it is new, and starts Wine's background services
+  # now, so that no test starts them and keeps its output pipe open.
+  "$AOKIRI_WINE" wineboot >/dev/null 2>&1
+  # No sound card here: keep ALSA quiet.
+  "$AOKIRI_WINE" reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f >/dev/null 2>&1
+  # No window manager under Xvfb: Wine would wait 2 s for one each time a
+  # test program destroys a window that has a caption (the settings dialog).
+  "$AOKIRI_WINE" reg add 'HKCU\Software\Wine\AppDefaults\aokiri_tests.exe\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 }
 
 # use_japanese_locale DIR: builds the locale ja_JP.UTF-8 into DIR once,
@@ -90,6 +139,6 @@ use_japanese_locale() {
 }
 
 stop_wine() {
-  [ -n "${WINEPREFIX:-}" ] && /usr/lib/wine/wineserver -k 2>/dev/null
+  [ -n "${WINEPREFIX:-}" ] && "$AOKIRI_WINESERVER" -k 2>/dev/null
   unset WINEPREFIX
 }

@@ -26,7 +26,7 @@ run_under_wine() {
     trap stop_wine EXIT
     start_wine "$AOKIRI_ROOT/build/wine-run" || true  # a server already running is fine
     echo "Running $scr /s under Wine on $DISPLAY; a key, a click or moving the mouse ends it."
-    /usr/lib/wine/wine64 "$scr" /s
+    "$AOKIRI_WINE" "$scr" /s
     return
   fi
   trap 'stop_wine; stop_virtual_display' EXIT
@@ -35,7 +35,7 @@ run_under_wine() {
   local shots="$AOKIRI_ROOT/build/screenshots"
   mkdir -p "$shots"
   echo "No display: running $scr /s under Wine on a virtual X server ($DISPLAY) for a few seconds."
-  /usr/lib/wine/wine64 "$scr" /s &
+  "$AOKIRI_WINE" "$scr" /s &
   local saver=$!
   for second in 1 2 3 4; do
     sleep 1

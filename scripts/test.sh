@@ -59,11 +59,10 @@ build_step() {
   configure_and_build "$@" >"$logs/build-$1.log" 2>&1 || { tail -n 40 "$logs/build-$1.log"; broken=1; return 1; }
 }
 
-# One virtual X server for the native saver on X11 and for Wine.
-start_virtual_display
-
-# --i686: only the shipped 32-bit product, under emulation (too slow for CI).
+# --i686: only the shipped 32-bit product, under emulation (too slow for CI),
+# on a virtual X server. (CTest brings up the suites' own X server and Wine.)
 if [ "${1:-}" = --i686 ]; then
+  start_virtual_display || exit 1
   source scripts/wine32.sh
   helpers="$AOKIRI_I686/helpers"
   build_step win32 &&
@@ -85,10 +84,7 @@ build_step native-sanitize && run_suite native-sanitize native-sanitize
 # Every reader of outside input, fuzzed for 10 s on its seeds.
 run_check fuzz fuzz/run.sh 10
 
-if build_step win64; then
-  start_wine "$AOKIRI_ROOT/build/win64/wineprefix"
-  run_suite win64-wine win64
-fi
+build_step win64 && run_suite win64-wine win64
 
 # The 32-bit product cannot run here: check what it carries.
 build_step win32 && run_check win32-resources scripts/check-resources.sh build/win32/aokiri.scr

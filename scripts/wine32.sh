@@ -61,7 +61,7 @@ write_wine32_launcher() {
 export QEMU_LD_PREFIX="$AOKIRI_I686/root" WINEARCH=win32
 # No menu entries, no Mono or Gecko: each would be one more emulated start.
 export WINEDLLOVERRIDES="\${WINEDLLOVERRIDES:-winemenubuilder.exe,mscoree,mshtml=}"
-exec "$AOKIRI_I686/root/usr/lib/wine/wine" "\$@"
+exec "$AOKIRI_I686/root$AOKIRI_WINE_DIR/wine" "\$@"
 EOF
   chmod +x "$AOKIRI_WINE32"
 }
@@ -84,8 +84,8 @@ prepare_wine32() {
     # it is done; the desktop and device services then linger. The server
     # saves the registry when it is stopped.
     while pgrep -f 'system32.wineboot.exe' >/dev/null; do sleep 5; done
-    /usr/lib/wine/wineserver -k
+    "$AOKIRI_WINESERVER" -k
     touch "$prefix/.ready"
   fi
-  /usr/lib/wine/wineserver -p
+  "$AOKIRI_WINESERVER" -p
 }

@@ -1,9 +1,53 @@
-# What the end-to-end scripts share: results, checks of screenshots and
-# waiting for a window. Sourced; the script keeps its count of failures in
-# $failures.
+# What the end-to-end scripts share: the platform under test, results,
+# checks of screenshots and waiting for a window. Sourced; the script keeps
+# its count of failures in $failures.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
+
+# use_platform PLATFORM: the build under test, the first argument of the
+# scripts that run on both. wine: the Windows build under Wine, in the
+# prefix WINEPREFIX; native: the Linux build on its X11 backend, with the
+# settings in $work/config. Either on the X server DISPLAY.
+use_platform() {
+  platform="$1"
+  case "$platform" in
+    wine)
+      : "${WINEPREFIX:?a Wine prefix is needed}"
+      export WINEDEBUG="${WINEDEBUG:--all}"
+      loader=("$AOKIRI_WINE") ;;
+    native) export AOKIRI_VIDEO=x11 AOKIRI_CONFIG_DIR="$work/config"; mkdir -p "$AOKIRI_CONFIG_DIR"; loader=() ;;
+    *) echo "unknown platform '$platform': wine or native" >&2; exit 2 ;;
+  esac
+  : "${DISPLAY:?an X server is needed: the CTest fixture x11_display starts one}"
+}
+
+on_wine() { [ "$platform" = wine ]; }
+
+# The saver's settings file: in the Windows directory, or the Linux
+# configuration folder.
+settings_path() {
+  if on_wine; then echo "$WINEPREFIX/drive_c/windows/Wf_Aokiri.ini"; else echo "$AOKIRI_CONFIG_DIR/Wf_Aokiri.ini"; fi
+}
+
+# write_settings TEXT: the settings file holds TEXT, with printf's escapes.
+write_settings() { mkdir -p "$(dirname "$(settings_path)")" && printf '%b' "$1" >"$(settings_path)"; }
+no_settings() { rm -f "$(settings_path)"; }
+
+# expect_settings NAME SPEED MOVING SOUND DISTANCE: the settings file holds
+# these four values, in the order the saver writes them.
+expect_settings() {
+  local want got
+  want=$(printf '[SPEED_SECTION]\nSPEED=%s\n[MOVING_SECTION]\nMOVING=%s\n[SOUND_SECTION]\nSOUND=%s\n[DISTANCE_SECTION]\nDISTANCE=%s' "${@:2}")
+  got=$(tr -d '\r' <"$(settings_path)" 2>/dev/null | grep -v '^$')
+  [ "$got" = "$want" ] && pass "$1: writes $2, $3, $4, $5" || fail "$1: the file holds '$got'"
+}
+
+expect_no_settings() { [ ! -e "$(settings_path)" ] && pass "$1: writes nothing" || fail "$1: wrote a file"; }
+
+# A Unix path as Wine's drive Z: names it.
+windows_path() { local p="${1//\//\\}"; echo "Z:$p"; }
 
 # The largest channel value in a region of a screenshot, 0 to 255.
 region_max() { convert "$1" -crop "$2" +repage -format '%[fx:int(255*maxima)]' info:; }
@@ -30,15 +74,33 @@ expect_frame() {
   expect_picture "$shot" "${w}x1+$x+$((y + h - 1))" "$name's bottom row"
 }
 
+# differing_pixels SHOT FRAME_BMP X Y: how many pixels of the frame, set
+# unscaled at (X, Y), the screenshot has otherwise.
+differing_pixels() {
+  local region; region=$(mktemp --suffix=.png)
+  convert "$1" -crop "480x640+$3+$4" +repage "$region"
+  compare -metric AE "$region" "$2" null: 2>&1
+  rm -f "$region"
+}
+
 # expect_exact_frame SHOT FRAME_BMP X Y: the frame stands unscaled at (X, Y),
 # pixel for pixel.
 expect_exact_frame() {
-  local region; region=$(mktemp --suffix=.png)
-  convert "$1" -crop "480x640+$3+$4" +repage "$region"
-  local got; got=$(compare -metric AE "$region" "$2" null: 2>&1)
-  rm -f "$region"
+  local got; got=$(differing_pixels "$@")
   [ "$got" = 0 ] && pass "$(basename "$2" .bmp) exactly at ($3, $4)" ||
     fail "$(basename "$2" .bmp) at ($3, $4): $got pixels differ"
+}
+
+# expect_one_of_frames SHOT X Y FRAME_BMP...: one of the frames stands
+# unscaled at (X, Y), pixel for pixel.
+expect_one_of_frames() {
+  local shot="$1" x="$2" y="$3" frame
+  shift 3
+  for frame in "$@"; do
+    [ "$(differing_pixels "$shot" "$frame" "$x" "$y")" = 0 ] &&
+      { pass "a frame exactly at ($x, $y): $(basename "$frame" .bmp)"; return; }
+  done
+  fail "none of $(basename -a "$@" | tr '\n' ' ')exactly at ($x, $y)"
 }
 
 # expect_averaged_frame SHOT CROP FRAME_BMP...: the part CROP (WxH+X+Y) of

@@ -18,7 +18,6 @@
 set -uo pipefail
 [ $# -eq 4 ] || { echo "usage: $0 WINE SCR HELPER CHECKER" >&2; exit 2; }
 wine="$1" scr=$(realpath "$2") helper=$(realpath "$3") checker=$(realpath "$4")
-source "$(dirname "$0")/../../scripts/lib.sh"
 source "$(dirname "$0")/common.sh"
 : "${DISPLAY:?an X server is needed}" "${WINEPREFIX:?a 32-bit Wine prefix is needed}"
 
@@ -54,8 +53,6 @@ prepare_registry() {
     '[HKEY_CURRENT_USER\Control Panel\Desktop]' '"ScreenSaveUsePassword"=dword:00000001' >"$work/smoke.reg"
   "$wine" regedit /S "$(windows_path "$work/smoke.reg")" && touch "$WINEPREFIX/.smoke-registry"
 }
-
-windows_path() { local p="${1//\//\\}"; echo "Z:$p"; }
 
 tails() {
   local tail code

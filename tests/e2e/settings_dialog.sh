@@ -1,50 +1,45 @@
 #!/usr/bin/env bash
-# End to end: the Windows saver's settings mode (/c) under Wine, on the
-# virtual X display that scripts/test.sh starts, in a Japanese locale.
-#   - the dialog appears; its picture is kept as WORKDIR/settings-dialog.png
-#   - Enter with no settings file: exit code 1 and the four defaults written
-#   - Esc: exit code 0 and no file
-#   - a click on the near view, then Enter: the next /s shows the near frames
-#   - in an English locale the dialog looks the same, Japanese texts and all
-#     (WORKDIR/settings-dialog-english.png)
-# Usage: settings_dialog.sh SCR WORKDIR FRAMES_DIR
-#   SCR         the win64 aokiri.scr
-#   WORKDIR     where the locale, a Wine prefix of its own and the pictures go
+# The settings mode (/c) end to end on the tests' X server, driven as a
+# person drives it: the dialog with its Japanese caption, icons and
+# picture; what each way of ending it, by keys or a click, returns and
+# writes; that the next start of the saver shows the chosen view. The
+# Windows build under Wine, in a Japanese locale and a prefix of its own,
+# where an English locale must show the same dialog; or the native build
+# on X11.
+#   settings_dialog.sh PLATFORM SAVER WORKDIR FRAMES_DIR
+#   PLATFORM    wine (SAVER the win64 aokiri.scr) or native (build/native/aokiri)
+#   WORKDIR     where the pictures of the dialog go (settings-dialog.png,
+#               under Wine also settings-dialog-english.png), with the
+#               locale and the prefixes, or the settings
 #   FRAMES_DIR  the generator's output, with BITMAP00.bmp to BITMAP05.bmp
 set -uo pipefail
-source "$(dirname "$0")/../../scripts/lib.sh"
 source "$(dirname "$0")/common.sh"
-
-[ $# -eq 3 ] || { echo "usage: $0 SCR WORKDIR FRAMES_DIR" >&2; exit 2; }
-scr=$(realpath "$1") work=$(realpath -m "$2") frames=$(realpath "$3")
-[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: run under a virtual X server (scripts/test.sh starts one)" >&2; exit 1; }
-
+skip_without_xvfb
+[ $# -eq 4 ] || { echo "usage: $0 PLATFORM SAVER WORKDIR FRAMES_DIR" >&2; exit 2; }
+saver=$(realpath "$2") work=$(realpath -m "$3") frames=$(realpath "$4")
 mkdir -p "$work"
-use_japanese_locale "$work/locale" || exit 1
-# A prefix and wineserver of its own: the settings file is the prefix's, and
-# the suite's server keeps running for the other tests.
-start_wine "$work/wineprefix"
-trap 'stop_wine' EXIT
-ini="$WINEPREFIX/drive_c/windows/Wf_Aokiri.ini"
-wine=/usr/lib/wine/wine64
-
+if [ "$1" = wine ]; then
+  use_japanese_locale "$work/locale" || exit 1
+  # A prefix and wineserver of its own: the settings file is the prefix's,
+  # and the suite's server keeps running for the other tests.
+  start_wine "$work/wineprefix"
+  trap 'stop_wine' EXIT
+fi
+use_platform "$1"
 failures=0
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then echo "ok:   $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi
-}
+
+caption="飛沫が舞う青霧滝　設定画面"
 
 # Dialog units to pixels: the X window is the dialog's client area (no window
 # manager draws a frame), 246 x 202 units.
 click_at_units() {  # click_at_units WINDOW X Y
-  local width height
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  width=$WIDTH height=$HEIGHT
-  xdotool mousemove --window "$1" $(($2 * width / 246)) $(($3 * height / 202)) click 1
+  xdotool mousemove --window "$1" $(($2 * WIDTH / 246)) $(($3 * HEIGHT / 202)) click 1
 }
 
-press() {  # press WINDOW KEY, once the window has the keyboard focus
-  timeout 10 xdotool windowfocus --sync "$1" || check "the dialog takes the focus for $2" false
-  xdotool key "$2"
+press() {  # press WINDOW KEY..., once the window has the keyboard focus
+  timeout 10 xdotool windowfocus --sync "$1" || fail "the dialog does not take the focus for $2"
+  xdotool key "${@:2}"
 }
 
 window_picture() {  # window_picture WINDOW FILE
@@ -52,35 +47,12 @@ window_picture() {  # window_picture WINDOW FILE
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
 }
 
-file_is() {  # file_is SPEED MOVING SOUND DISTANCE
-  [ -f "$ini" ] || return 1
-  local expected
-  expected=$(printf '[SPEED_SECTION]\nSPEED=%s\n[MOVING_SECTION]\nMOVING=%s\n[SOUND_SECTION]\nSOUND=%s\n[DISTANCE_SECTION]\nDISTANCE=%s' "$@")
-  [ "$(tr -d '\r' <"$ini" | grep -v '^$')" = "$expected" ] || { echo "  the file holds:"; cat "$ini"; return 1; }
-}
-
 colours_at_least() {  # colours_at_least FILE N
   [ "$(identify -format %k "$1")" -ge "$2" ]
 }
 
 same_picture() {  # same_picture FILE FILE
-  local differing
-  differing=$(compare -metric AE "$1" "$2" null: 2>&1)
-  [ "$differing" = "0" ] || { echo "  $differing pixels differ"; return 1; }
-}
-
-exit_code_is() { [ "$1" -eq "$2" ] || { echo "  exit code $1"; return 1; }; }
-
-title="設定画面"
-
-# settings_run ACTION: with no settings file, runs "aokiri.scr /c", calls
-# ACTION with the dialog's window, and sets `code` to the exit code.
-settings_run() {
-  rm -rf "$ini"
-  "$wine" "$scr" /c &
-  local pid=$! dialog
-  if dialog=$(wait_for_shown "$title" 20); then "$1" "$dialog"; else check "the dialog appears" false; fi
-  wait_for_exit "$pid" 30; code=$?
+  [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
 }
 
 # picture_when_painted WINDOW FILE: the window's picture once it is painted
@@ -91,7 +63,7 @@ picture_when_painted() {
   rm -f "$before"
   for _ in $(seq 50); do
     window_picture "$1" "$2"
-    if colours_at_least "$2" 64 && [ -f "$before" ] && same_picture "$2" "$before" >/dev/null; then
+    if colours_at_least "$2" 64 && [ -f "$before" ] && same_picture "$2" "$before"; then
       rm -f "$before"
       return 0
     fi
@@ -102,68 +74,123 @@ picture_when_painted() {
   return 1
 }
 
-# 1. The dialog as it opens, then Enter.
-picture_then_enter() {
-  check "the dialog shows its icons and picture" picture_when_painted "$1" "$work/settings-dialog.png"
-  press "$1" Return
+# dialog NAME ACTION [ARGUMENT...]: with no settings file, opens the dialog
+# and, once it shows, calls ACTION with its window and the ARGUMENTs; keeps
+# the exit code in $code.
+dialog() {
+  local name="$1" action="$2" pid window
+  shift 2
+  # Natively without even the folder: the saver makes it.
+  if on_wine; then no_settings; else rm -rf "$AOKIRI_CONFIG_DIR"; fi
+  "${loader[@]}" "$saver" /c &
+  pid=$!
+  # Shown, not only named: keys typed before the dialog is mapped and has
+  # the focus would go nowhere.
+  if window=$(wait_for_shown "^$caption\$" 20); then
+    pass "$name: the dialog shows with its Japanese caption"
+    "$action" "$window" "$@"
+  else
+    fail "$name: no dialog"
+  fi
+  wait_for_exit "$pid" 30
+  code=$?
 }
-settings_run picture_then_enter
-check "Enter with no file ends with 1" exit_code_is "$code" 1
-check "Enter writes SPEED=2, MOVING=0, SOUND=1, DISTANCE=1" file_is 2 0 1 1
 
-# 2. Esc writes nothing.
-escape() { press "$1" Escape; }
-settings_run escape
-check "Esc ends with 0" exit_code_is "$code" 0
-check "Esc leaves no file" test ! -e "$ini"
+expect_code() { [ "$code" = "$2" ] && pass "$1: exit code $2" || fail "$1: exit code $code, expected $2"; }
 
-# 3. "近くから" (near view), then Enter; the next full-screen run shows it.
-near_then_enter() {
-  # Where the dialog is painted and no longer moves, before the click.
-  check "the dialog is painted and still" picture_when_painted "$1" "$work/before-click.png"
+# ACTIONs
+keys() { press "$@"; }
+
+# expect_painted WINDOW PICTURE: the dialog shows its icons and picture,
+# kept as PICTURE.
+expect_painted() {
+  picture_when_painted "$1" "$2" && pass "the dialog shows its icons and picture ($(basename "$2"))" ||
+    fail "the dialog never showed its icons and picture ($(basename "$2"))"
+}
+
+painted_then() {  # painted_then WINDOW PICTURE KEY...: the picture, then the keys
+  expect_painted "$1" "$2"
+  press "$1" "${@:3}"
+}
+
+near_view_then_enter() {  # a click on "近くから" (near view), where the dialog is painted and still
+  expect_painted "$1" "$work/before-click.png"
   click_at_units "$1" $((17 + 45 / 2)) $((112 + 10 / 2))
   press "$1" Return
 }
-settings_run near_then_enter
-check "OK after a click ends with 1" exit_code_is "$code" 1
-check "the near view is stored" file_is 2 0 1 0
 
-# Still in the centre: the frame stands at (right / 2 - 240, bottom / 2 - 320).
-eval "$(xdotool getdisplaygeometry --shell)"
-frame_area="480x640+$((WIDTH / 2 - 240))+$((HEIGHT / 2 - 320))"
-shown=""
-"$wine" "$scr" /s & pid=$!
-for _ in $(seq 100); do
-  sleep 0.1
-  import -window root -crop "$frame_area" +repage "$work/full-screen.png" 2>/dev/null || continue
-  for n in 00 01 02 03 04 05; do
-    if [ "$(compare -metric AE "$work/full-screen.png" "$frames/BITMAP$n.bmp" null: 2>&1)" = "0" ]; then
-      shown=$n; break 2
-    fi
+# expect_near_view_shown: the next full-screen start shows a near frame
+# (BITMAP03 to 05) in the centre of the screen.
+expect_near_view_shown() {
+  local shown="" pid
+  eval "$(xdotool getdisplaygeometry --shell)"
+  local frame_area="480x640+$((WIDTH / 2 - 240))+$((HEIGHT / 2 - 320))"
+  "${loader[@]}" "$saver" /s &
+  pid=$!
+  for _ in $(seq 100); do
+    sleep 0.1
+    import -window root -crop "$frame_area" +repage "$work/full-screen.png" 2>/dev/null || continue
+    for n in 03 04 05; do
+      same_picture "$work/full-screen.png" "$frames/BITMAP$n.bmp" && { shown=$n; break 2; }
+    done
   done
-done
-kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-check "the next /s shows a near frame (BITMAP03-05) in the centre, got '${shown:-none}'" \
-  test "$shown" = 03 -o "$shown" = 04 -o "$shown" = 05
-
-# 4. An English system: Wine's code page for other programs is then 1252,
-#    which holds no Japanese; the dialog is Unicode and must not care. Such a
-#    Wine has no Japanese font behind the dialog's face "System" (Japanese
-#    Wine takes VL Gothic), so the prefix is given the one a Windows with the
-#    Japanese fonts would have. ANSI texts would still arrive as "?".
-stop_wine
-unset LOCPATH
-export LC_ALL=C.UTF-8
-start_wine "$work/wineprefix-english"
-"$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
-  /v System /d "VL Gothic" /f >/dev/null 2>&1
-picture_then_escape() {
-  check "in English, the dialog shows its icons and picture" picture_when_painted "$1" "$work/settings-dialog-english.png"
-  press "$1" Escape
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  [ -n "$shown" ] && pass "the next /s shows a near frame in the centre: BITMAP$shown" ||
+    fail "the next /s shows no near frame (BITMAP03-05) in the centre"
 }
-settings_run picture_then_escape
-check "in English, the dialog looks as in Japanese, pixel for pixel" \
-  same_picture "$work/settings-dialog.png" "$work/settings-dialog-english.png"
+
+dialog enter painted_then "$work/settings-dialog.png" Return
+expect_code enter 1
+expect_settings enter 2 0 1 1
+
+dialog escape keys Escape
+expect_code escape 0
+expect_no_settings escape
+
+# The focus starts on OK; Tab goes on to Cancel, then to the checked speed.
+dialog "arrow in the speed group" keys Tab Tab Down Return
+expect_code "arrow in the speed group" 1
+expect_settings "arrow in the speed group" 1 0 1 1
+
+dialog "space on Cancel" keys Tab space
+expect_code "space on Cancel" 0
+expect_no_settings "space on Cancel"
+
+# Five tabs reach the distance group; up chooses the near view.
+dialog "near view by keys" keys Tab Tab Tab Tab Tab Up Return
+expect_code "near view by keys" 1
+expect_settings "near view by keys" 2 0 1 0
+
+dialog "near view by a click" near_view_then_enter
+expect_code "near view by a click" 1
+expect_settings "near view by a click" 2 0 1 0
+expect_near_view_shown
+if ! on_wine; then
+  # The first tick of the next start is the near view's first frame.
+  mkdir -p "$work/ticks"
+  rm -f "$work"/ticks/*
+  AOKIRI_VIDEO=headless AOKIRI_TICKS=1 AOKIRI_DUMP="$work/ticks" "$saver" /s
+  expect_exact_frame "$work/ticks/tick-00001.png" "$frames/BITMAP03.bmp" 272 64
+fi
+
+if on_wine; then
+  # An English system: Wine's code page for other programs is then 1252,
+  # which holds no Japanese; the dialog is Unicode and must not care. Such a
+  # Wine has no Japanese font behind the dialog's face "System" (Japanese
+  # Wine takes VL Gothic), so the prefix is given the one a Windows with the
+  # Japanese fonts would have. ANSI texts would still arrive as "?".
+  stop_wine
+  unset LOCPATH
+  export LC_ALL=C.UTF-8
+  start_wine "$work/wineprefix-english"
+  "$AOKIRI_WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+    /v System /d "VL Gothic" /f >/dev/null 2>&1
+  dialog "in English" painted_then "$work/settings-dialog-english.png" Escape
+  same_picture "$work/settings-dialog.png" "$work/settings-dialog-english.png" &&
+    pass "in English, the dialog looks as in Japanese, pixel for pixel" ||
+    fail "in English, the dialog looks otherwise: $(compare -metric AE "$work/settings-dialog.png" \
+      "$work/settings-dialog-english.png" null: 2>&1) pixels differ"
+fi
 
 echo "settings dialog end to end: $failures failed"
 [ "$failures" -eq 0 ]

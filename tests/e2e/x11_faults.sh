@@ -8,6 +8,8 @@
 # Starts X servers of its own, each with two screens; the tests' server is
 # not touched. Waits are bounded loops whose limits no run comes near.
 set -uo pipefail
+source "$(dirname "$0")/../../scripts/lib.sh"
+skip_without_xvfb
 saver=$(realpath "$1") helper=$(realpath "$2")
 work=$(mktemp -d)
 export AOKIRI_VIDEO=x11 AOKIRI_CONFIG_DIR="$work/config" AOKIRI_ALSA_DEVICE=null
@@ -28,18 +30,21 @@ trap cleanup EXIT
 
 # Starts Xvfb on a free display, two screens: sets display and server_pid.
 start_server() {
-  local number=150
-  while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-  Xvfb ":$number" -screen 0 640x480x24 -screen 1 800x600x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-  server_pid=$! display=":$number"
-  for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  echo "Xvfb did not start on $display" >&2
-  return 1
+  local number
+  number=$(free_display 150)
+  start_xvfb "$number" 640x480x24 800x600x24 || return 1
+  server_pid=$AOKIRI_XVFB_PID display=":$number"
 }
 
 stop_server() {
+  local number="${display#:}"
   kill "-$1" "$server_pid" 2>/dev/null
   wait "$server_pid" 2>/dev/null
+  # A killed server leaves its lock and socket, which would keep the number
+  # taken for good; unless another server has taken it over since.
+  if [ "$(tr -d ' ' <"/tmp/.X$number-lock" 2>/dev/null)" = "$server_pid" ]; then
+    rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
+  fi
   server_pid=
 }
 
