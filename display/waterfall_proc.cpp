@@ -1,12 +1,14 @@
 // The picture: at creation the settings, the frames of the chosen view, the
-// animation timer and the looping sound; one frame per tick; at destruction
-// the frames and the timer given back. Every message, these included, then
+// monitors, the animation timer and the looping sound; one frame per tick
+// on each monitor; the layout again when the monitors change; at
+// destruction the frames and the timer given back. Every message, these included, then
 // goes on to SaverDefaultProc, whose result is the procedure's result.
 #include "waterfall_proc.h"
 
 #include "close_rules.h"
 #include "saver_settings.h"
 #include "startup.h"
+#include "system_monitors.h"
 #include "views.h"
 
 WaterfallState waterfall;
@@ -26,10 +28,18 @@ void LoadView(HWND window, const View& view)
     }
 }
 
+// The monitors that the full-screen window spans; a preview is one screen
+// wherever it lies.
+void ReadMonitors()
+{
+    waterfall.monitorCount = host.isPreview ? 0 : ReadSystemMonitors(waterfall.monitors, MAX_SCREENS);
+}
+
 void StartWaterfall(HWND window)
 {
-    // The speed lives on only as the two steps.
-    waterfall.motionState.xStep = waterfall.motionState.yStep = ReadSetting(SETTING_SPEED);
+    waterfall.speed = ReadSetting(SETTING_SPEED);
+    for (MotionState& motion : waterfall.motionStates) motion.xStep = motion.yStep = waterfall.speed;
+    ReadMonitors();
     waterfall.moveMode = ReadSetting(SETTING_MOVING);
     waterfall.distance = ReadSetting(SETTING_DISTANCE);
     const View* view = FindView(waterfall.distance);  // none for a distance other than 1 or 0
@@ -49,6 +59,17 @@ void StopWaterfall(HWND window)
     if (waterfall.timerStarted) KillTimer(window, ANIM_TIMER_ID);
 }
 
+// The monitors changed: every screen starts again as a new one would, on
+// the frame that the cycle has reached, over a window erased to black.
+void LayOutAgain(HWND window)
+{
+    ReadMonitors();
+    const int16_t frameIndex = waterfall.motionStates[0].frameIndex;
+    for (MotionState& motion : waterfall.motionStates)
+        motion = MotionState{0, 0, waterfall.speed, waterfall.speed, frameIndex};
+    InvalidateRect(window, nullptr, TRUE);
+}
+
 // A shrunken frame averages what it leaves out, rather than the default
 // mode's AND of it, which turns the falls into coloured speckles. Windows
 // 95, 98 and Me have no HALFTONE: there the dropped pixels are left out.
@@ -58,38 +79,54 @@ void ChooseStretchQuality(HDC dc)
     else SetStretchBltMode(dc, COLORONCOLOR);
 }
 
+// Positions wrap as the motion's do, also when placed on a screen.
+int32_t Shifted(int32_t position, int32_t origin)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(position) + static_cast<uint32_t>(origin));
+}
+
+// Moves the screen's image and draws the frame selected into `memoryDC` there.
+void DrawOnScreen(HDC windowDC, HDC memoryDC, const ScreenArea& screen, MotionState& motion, const BITMAP& frameSize)
+{
+    MoveImage(motion, screen.rect, waterfall.moveMode);
+    const BlitPlan plan = ChooseBlit(motion, screen.rect, frameSize.bmWidth, frameSize.bmHeight);
+    const int32_t x = Shifted(plan.destX, screen.originX), y = Shifted(plan.destY, screen.originY);
+    if (plan.stretch) {
+        ChooseStretchQuality(windowDC);
+        StretchBlt(windowDC, x, y, plan.destWidth, plan.destHeight, memoryDC, 0, 0, plan.srcWidth, plan.srcHeight,
+                   SRCCOPY);
+    } else {
+        BitBlt(windowDC, x, y, plan.destWidth, plan.destHeight, memoryDC, 0, 0, SRCCOPY);
+    }
+}
+
 }  // namespace
 
 // Nothing is erased: what the frame does not cover keeps the class's black
-// or the edge of the frame at its last place.
+// or the edge of the frame at its last place. Every screen shows the same
+// frame of the cycle.
 void DrawNextFrame(HWND window)
 {
     RECT outer;
     GetWindowRect(window, &outer);
-    const WindowRect rect = {outer.left, outer.top, outer.right, outer.bottom};
-    MotionState& motion = waterfall.motionState;  // the screen the window covers
-    int16_t index = WrapFrameIndex(motion);
+    const ScreenLayout layout = LayOutScreens(WindowRect{outer.left, outer.top, outer.right, outer.bottom},
+                                              waterfall.monitors, waterfall.monitorCount);
+    MotionState* const motions = waterfall.motionStates;
+    int16_t index = 0;
+    for (int i = 0; i < layout.count; ++i) index = WrapFrameIndex(motions[i]);
     BITMAP frameSize = {};  // stays unfilled for an empty slot, which is never drawn
     GetObjectA(waterfall.frames[index], sizeof frameSize, &frameSize);
     HDC windowDC = GetDC(window);
-    ReflectSteps(motion, rect);
+    for (int i = 0; i < layout.count; ++i) ReflectSteps(motions[i], layout.screens[i].rect);
     HDC memoryDC = CreateCompatibleDC(windowDC);
     HGDIOBJ previous = SelectObject(memoryDC, waterfall.frames[index]);
     if (previous) {
-        MoveImage(motion, rect, waterfall.moveMode);
-        BlitPlan plan = ChooseBlit(motion, rect, frameSize.bmWidth, frameSize.bmHeight);
-        if (plan.stretch) {
-            ChooseStretchQuality(windowDC);
-            StretchBlt(windowDC, plan.destX, plan.destY, plan.destWidth, plan.destHeight, memoryDC, 0, 0,
-                       plan.srcWidth, plan.srcHeight, SRCCOPY);
-        } else {
-            BitBlt(windowDC, plan.destX, plan.destY, plan.destWidth, plan.destHeight, memoryDC, 0, 0, SRCCOPY);
-        }
+        for (int i = 0; i < layout.count; ++i) DrawOnScreen(windowDC, memoryDC, layout.screens[i], motions[i], frameSize);
         SelectObject(memoryDC, previous);
     }
     DeleteDC(memoryDC);
     ReleaseDC(window, windowDC);
-    AdvanceFrameIndex(motion);
+    for (int i = 0; i < layout.count; ++i) AdvanceFrameIndex(motions[i]);
 }
 
 LRESULT WaterfallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -103,6 +140,9 @@ LRESULT WaterfallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_TIMER:  // whatever timer sent it
         DrawNextFrame(window);
+        break;
+    case WM_DISPLAYCHANGE:
+        LayOutAgain(window);
         break;
     }
     return SaverDefaultProc(window, message, wParam, lParam);

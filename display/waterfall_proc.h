@@ -4,6 +4,7 @@
 
 #include "platform.h"
 #include "motion.h"
+#include "screen_layout.h"
 
 #include <cstdint>
 
@@ -11,16 +12,19 @@ constexpr UINT_PTR ANIM_TIMER_ID = 100;
 constexpr UINT ANIM_TIMER_MS = 400;
 
 // The display's process-wide state, zero when the process starts; only this
-// procedure writes it. The frames are loaded once and shown on every screen;
-// what a tick moves on is the screen's MotionState, of which the window has
-// one.
+// procedure writes it. The frames are loaded once and shown on every
+// screen; each screen of the layout moves on its own MotionState, all of
+// them on the same frame of the cycle.
 struct WaterfallState {
     HBITMAP frames[FRAME_COUNT];  // the chosen view's frames; null where one failed to load
     int16_t moveMode;
     int16_t distance;             // 1 far view, 0 near view
     int16_t soundOff;             // 0: the view's sound plays
     uint16_t timerStarted;        // non-zero while the animation timer runs
-    MotionState motionState;
+    int16_t speed;                // the steps that a screen's motion starts with
+    int monitorCount;             // none for the preview, which is one screen wherever it lies
+    WindowRect monitors[MAX_SCREENS];  // in screen coordinates
+    MotionState motionStates[MAX_SCREENS];  // in the order of the layout's screens
 };
 
 extern WaterfallState waterfall;

@@ -184,6 +184,10 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SYSCOMMAND:
         if (!host.isPreview && IsBlockedSystemCommand(wParam)) return 0;
         break;
+    case WM_DISPLAYCHANGE:
+        // Before the picture is laid out on the monitors as they now are.
+        if (!host.isPreview) CoverScreen(window);
+        break;
     case WM_TIMER:
         if (passwordLock.unlocked) return 0;  // closing: no more frames
         Sleep(0);                // give the rest of the time slice away before drawing

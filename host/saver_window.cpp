@@ -25,11 +25,16 @@ struct Placement {
     int x, y, width, height;
 };
 
-// The screen as its own device context bounds it. Should the context or its
-// clip box not be had, the screen's size from the system metrics keeps the
-// window defined.
+// The screen as its own device context bounds it, or on several monitors
+// the virtual screen that holds them all, which may start left of or above
+// the primary one. Windows 95 knows neither monitors nor a virtual screen
+// and counts none. Should the context or its clip box not be had, the
+// screen's size from the system metrics keeps the window defined.
 Placement ScreenPlacement()
 {
+    if (GetSystemMetrics(SM_CMONITORS) > 1)
+        return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     RECT box;
     HDC screen = GetDC(nullptr);
     int kind = screen ? GetClipBox(screen, &box) : ERROR;
@@ -48,6 +53,12 @@ bool BringRunningSaverToFront()
 }
 
 }  // namespace
+
+void CoverScreen(HWND window)
+{
+    const Placement place = ScreenPlacement();
+    SetWindowPos(window, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 int RunSaverWindow(HWND parent)
 {

@@ -5,3 +5,7 @@
 
 // parent: the preview's parent window, or null for full screen.
 int RunSaverWindow(HWND parent);
+
+// Puts the full-screen window over the whole screen again, as the monitors
+// now stand.
+void CoverScreen(HWND window);

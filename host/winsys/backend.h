@@ -89,7 +89,12 @@ public:
     virtual bool Wait(DWORD deadline) = 0;
     virtual void Sleep(DWORD milliseconds) = 0;
 
-    virtual SIZE ScreenSize() = 0;
+    // The virtual screen in screen coordinates: the rectangle that holds
+    // every monitor, and where windows can be.
+    virtual RECT VirtualScreen() = 0;
+    // The monitors in screen coordinates, the primary first; the core lists
+    // each once.
+    virtual const std::vector<RECT>& Monitors() = 0;
     // A window's device context was given back after drawing on it.
     virtual void Present() = 0;
     // Returns once the display has done all that was asked of it.

@@ -18,8 +18,14 @@ void HeadlessClick(UINT button);
 // Another program takes the keyboard focus.
 void HeadlessTakeFocusAway();
 
-// The screen's pixel, 0x00RRGGBB.
+// The screen's pixel at a point in screen coordinates, 0x00RRGGBB; 0
+// outside the screen.
 uint32_t HeadlessScreenPixel(int x, int y);
+
+// The monitors change as they would when one is plugged in, unplugged or
+// moved: `monitorList` in AOKIRI_SCREEN's form. False, changing nothing,
+// for a list of another form.
+bool HeadlessChangeMonitors(const char* monitorList);
 
 struct HeadlessSound {
     const uint8_t* wave;  // null when nothing plays

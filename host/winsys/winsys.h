@@ -68,6 +68,7 @@ typedef HICON HCURSOR;
 typedef struct HMENU__* HMENU;
 typedef struct HKEY__* HKEY;
 typedef struct HIMC__* HIMC;
+typedef struct HMONITOR__* HMONITOR;
 typedef HKEY* PHKEY;
 typedef INT_PTR(WINAPI* FARPROC)();
 
@@ -390,6 +391,7 @@ struct HELPINFO {
 #define WM_POWER 0x0048
 #define WM_HELP 0x0053
 #define WM_CONTEXTMENU 0x007B
+#define WM_DISPLAYCHANGE 0x007E
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
 #define WM_NCHITTEST 0x0084
@@ -503,6 +505,11 @@ struct HELPINFO {
 #define SM_CYCAPTION 4
 #define SM_CXFRAME 32
 #define SM_CYFRAME 33
+#define SM_XVIRTUALSCREEN 76
+#define SM_YVIRTUALSCREEN 77
+#define SM_CXVIRTUALSCREEN 78
+#define SM_CYVIRTUALSCREEN 79
+#define SM_CMONITORS 80
 
 typedef WORD ATOM;
 
@@ -649,6 +656,12 @@ BOOL SetCursorPos(int x, int y);
 short GetKeyState(int key);
 
 int GetSystemMetrics(int index);
+
+// Monitors, in screen coordinates; a program finds this call with
+// GetProcAddress on USER32.DLL, as it must where Windows 95 lacks it. Only
+// the screen's monitors (a null device context) are listed.
+typedef BOOL(CALLBACK* MONITORENUMPROC)(HMONITOR monitor, HDC dc, LPRECT rect, LPARAM param);
+BOOL EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC callback, LPARAM param);
 
 // Icons: found in the resources by their group's name.
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);

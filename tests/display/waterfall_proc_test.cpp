@@ -149,8 +149,8 @@ TEST_P(Creation, ReadsLoadsStartsAndPlaysInOrder)
     Create();
     EXPECT_EQ(call_log::Calls(), Calls(c.calls));
     EXPECT_EQ(boxesClosed, c.boxes) << "boxes actually shown";
-    EXPECT_EQ(waterfall.motionState.xStep, c.step);
-    EXPECT_EQ(waterfall.motionState.yStep, c.step);
+    EXPECT_EQ(waterfall.motionStates[0].xStep, c.step);
+    EXPECT_EQ(waterfall.motionStates[0].yStep, c.step);
     EXPECT_EQ(waterfall.timerStarted, ANIM_TIMER_ID);
 }
 
@@ -324,9 +324,9 @@ TEST_F(WaterfallProcTest, EmptySlotDrawsNothingAndHoldsTheImageStill)
     Tick();
     EXPECT_EQ(Blits(), 0u) << "slot 1 is empty";
     EXPECT_EQ(Picture(window, corner), first);
-    EXPECT_EQ(waterfall.motionState.xPos, 2);
-    EXPECT_EQ(waterfall.motionState.yPos, -2);
-    EXPECT_EQ(waterfall.motionState.frameIndex, 2);
+    EXPECT_EQ(waterfall.motionStates[0].xPos, 2);
+    EXPECT_EQ(waterfall.motionStates[0].yPos, -2);
+    EXPECT_EQ(waterfall.motionStates[0].frameIndex, 2);
     // The reflection of the empty tick turned the vertical step; the next
     // one turns it back, so the image goes on upwards.
     Tick();
@@ -381,10 +381,10 @@ TEST_F(WaterfallProcTest, WithoutFramesTicksOnlyAdvanceTheIndex)
     for (int16_t expected : {2, 3, 1, 2}) {
         Tick();
         EXPECT_EQ(Blits(), 0u);
-        EXPECT_EQ(waterfall.motionState.frameIndex, expected);
+        EXPECT_EQ(waterfall.motionStates[0].frameIndex, expected);
     }
-    EXPECT_EQ(waterfall.motionState.xPos, 0);
-    EXPECT_EQ(waterfall.motionState.yPos, 0);
+    EXPECT_EQ(waterfall.motionStates[0].xPos, 0);
+    EXPECT_EQ(waterfall.motionStates[0].yPos, 0);
     EXPECT_EQ(Picture(window, corner), Painted(corner, {}));
     const GdiCount last = CountGdiObjects();
     EXPECT_EQ(last.objects, first.objects) << "a tick without a frame gives back what it took";

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -660,7 +661,8 @@ TEST_F(SaverWindowTest, WithoutTheInputMethodLibraryNothingIsDetachedOrGivenBack
 #ifdef _WIN32
     EXPECT_NE(ContextOf(window), nullptr) << "the window keeps its context";
 #endif
-    EXPECT_EQ(recorder.Texts("GetProcAddress"), std::vector<std::string>{});
+    const std::vector<std::string> lookups = recorder.Texts("GetProcAddress");
+    EXPECT_EQ(std::count(lookups.begin(), lookups.end(), "GetProcAddress ImmAssociateContext"), 0);
 
     recorder.Clear();
     DestroyWindow(window);

@@ -16,6 +16,7 @@
 #include "../user/window_manager.h"
 #include "../headless.h"
 #include "headless_screen.h"
+#include "monitor_list.h"
 #include "png_file.h"
 
 #include <cerrno>
@@ -30,9 +31,7 @@
 namespace winsys {
 namespace {
 
-constexpr int DEFAULT_WIDTH = 1024;
-constexpr int DEFAULT_HEIGHT = 768;
-constexpr int LARGEST_SIDE = 16384;
+constexpr RECT DEFAULT_MONITOR = {0, 0, 1024, 768};
 // The dialogs' font as Wine gives it in a Japanese locale: a half-width
 // character is 7 pixels wide, a line 17 high.
 constexpr SIZE TEXT_CELL = {7, 17};
@@ -41,18 +40,14 @@ constexpr UINT TICKS_KEY = VK_SHIFT;
 // A call of headless.h made while another backend runs.
 constexpr UINT NOT_HEADLESS_EXIT_CODE = 2;
 
-SIZE RequestedScreenSize()
+std::vector<RECT> RequestedMonitors()
 {
-    SIZE size = {DEFAULT_WIDTH, DEFAULT_HEIGHT};
+    std::vector<RECT> monitors = {DEFAULT_MONITOR};
     const char* text = std::getenv("AOKIRI_SCREEN");
-    if (!text || !*text) return size;
-    int width = 0, height = 0;
-    char end = 0;
-    if (std::sscanf(text, "%dx%d%c", &width, &height, &end) == 2 && width > 0 && height > 0 &&
-        width <= LARGEST_SIDE && height <= LARGEST_SIDE)
-        return SIZE{width, height};
-    std::fprintf(stderr, "aokiri: AOKIRI_SCREEN=%s is not WxH; using %dx%d\n", text, DEFAULT_WIDTH, DEFAULT_HEIGHT);
-    return size;
+    if (!text || !*text || ParseMonitorList(text, monitors)) return monitors;
+    std::fprintf(stderr, "aokiri: AOKIRI_SCREEN=%s is neither WxH nor monitors WxH+X+Y,...; using %dx%d\n", text,
+                 static_cast<int>(DEFAULT_MONITOR.right), static_cast<int>(DEFAULT_MONITOR.bottom));
+    return monitors;
 }
 
 // AOKIRI_TICKS: the ticks before the key (0: no key), and with it the
@@ -85,9 +80,10 @@ HeadlessBackend* chosenHeadless = nullptr;
 
 class HeadlessBackend : public Backend {
 public:
-    explicit HeadlessBackend(SIZE size) : screen_(size, PixelOfColour(DESKTOP_COLOUR))
+    explicit HeadlessBackend(const std::vector<RECT>& monitors) : screen_(monitors, PixelOfColour(DESKTOP_COLOUR))
     {
-        cursor_ = POINT{size.cx / 2, size.cy / 2};
+        const RECT& primary = monitors.front();
+        cursor_ = POINT{(primary.left + primary.right) / 2, (primary.top + primary.bottom) / 2};
         ticksBeforeKey_ = TicksBeforeKey();
         if (const char* dump = std::getenv("AOKIRI_DUMP")) dumpFolder_ = dump;
         if (!dumpFolder_.empty()) MakeFolders(dumpFolder_);
@@ -114,7 +110,8 @@ public:
         if (ticksBeforeKey_) now_ += milliseconds;
         else usleep(static_cast<useconds_t>(milliseconds) * 1000);
     }
-    SIZE ScreenSize() override { return SIZE{Screen().width, Screen().height}; }
+    RECT VirtualScreen() override { return screen_.Bounds(); }
+    const std::vector<RECT>& Monitors() override { return screen_.Monitors(); }
     void Present() override {}
     POINT CursorPosition() override { return cursor_; }
     void MoveCursor(POINT to) override { cursor_ = to; }
@@ -166,8 +163,21 @@ public:
         sound_ = HeadlessSound{wave, wave ? size : 0, wave && loop, sound_.starts + (wave ? 1 : 0)};
     }
 
+    // Monitors plugged in or out, or moved: the screen is made again, and
+    // every window hears of it and is painted again.
+    void ChangeMonitors(const std::vector<RECT>& monitors)
+    {
+        screen_.Reshape(monitors, PixelOfColour(DESKTOP_COLOUR));
+        DeliverDisplayChange();
+        for (HWND window : std::vector<HWND>(TopLevelWindows())) {
+            InvalidateRect(window, nullptr, TRUE);
+            EnumChildWindows(window, [](HWND child, LPARAM) { return InvalidateRect(child, nullptr, TRUE); }, 0);
+        }
+    }
+
     HeadlessSound Sound() const { return sound_; }
     const PixelBuffer& Screen() const { return screen_.Pixels(); }
+    RECT ScreenBounds() const { return screen_.Bounds(); }
 
 private:
     void DumpScreen()
@@ -201,7 +211,7 @@ HeadlessBackend& Headless(const char* call)
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(RequestedScreenSize()); }
+std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(RequestedMonitors()); }
 
 }  // namespace winsys
 
@@ -233,9 +243,20 @@ void HeadlessTakeFocusAway()
 
 uint32_t HeadlessScreenPixel(int x, int y)
 {
-    const winsys::PixelBuffer& screen = winsys::Headless(__func__).Screen();
-    if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return 0;
-    return screen.pixels[static_cast<size_t>(y) * screen.width + x];
+    const winsys::HeadlessBackend& headless = winsys::Headless(__func__);
+    const winsys::PixelBuffer& screen = headless.Screen();
+    const int64_t column = int64_t{x} - headless.ScreenBounds().left, row = int64_t{y} - headless.ScreenBounds().top;
+    if (column < 0 || row < 0 || column >= screen.width || row >= screen.height) return 0;
+    return screen.pixels[static_cast<size_t>(row) * screen.width + column];
+}
+
+bool HeadlessChangeMonitors(const char* monitorList)
+{
+    winsys::HeadlessBackend& headless = winsys::Headless(__func__);
+    std::vector<RECT> monitors;
+    if (!winsys::ParseMonitorList(monitorList, monitors)) return false;
+    headless.ChangeMonitors(monitors);
+    return true;
 }
 
 HeadlessSound HeadlessPlayingSound() { return winsys::Headless(__func__).Sound(); }

@@ -1,6 +1,7 @@
 #include "headless_screen.h"
 
 #include "../gdi/pixels.h"
+#include "monitor_list.h"
 
 #include <utility>
 
@@ -10,6 +11,8 @@ namespace {
 // Stretched copies kept of one image: a frame on two monitors of
 // different sizes, and room for a change.
 constexpr size_t STRETCHED_COPIES = 4;
+// Between monitors, where no picture is.
+constexpr uint32_t BLACK = 0x000000;
 
 RECT BoundsOf(const PixelBuffer& pixels) { return RECT{0, 0, pixels.width, pixels.height}; }
 
@@ -27,9 +30,22 @@ bool IsWithin(const PixelBlock& block, const PixelBuffer& pixels)
 
 }  // namespace
 
-HeadlessScreen::HeadlessScreen(SIZE size, uint32_t background)
-    : screen_{size.cx, size.cy, std::vector<uint32_t>(static_cast<size_t>(size.cx) * size.cy, background)}
+HeadlessScreen::HeadlessScreen(const std::vector<RECT>& monitors, uint32_t desktop) { Reshape(monitors, desktop); }
+
+void HeadlessScreen::Reshape(const std::vector<RECT>& monitors, uint32_t desktop)
 {
+    monitors_ = monitors;
+    bounds_ = BoundingRect(monitors);
+    const int32_t width = bounds_.right - bounds_.left, height = bounds_.bottom - bounds_.top;
+    screen_ = PixelBuffer{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, BLACK)};
+    for (const RECT& monitor : monitors)
+        FillPixels(screen_, BoundsOf(screen_), Translated(monitor, POINT{-bounds_.left, -bounds_.top}), desktop);
+}
+
+DrawArea HeadlessScreen::InBuffer(const DrawArea& area) const
+{
+    const POINT shift = {-bounds_.left, -bounds_.top};
+    return DrawArea{Translated(area.client, shift), Translated(area.visible, shift)};
 }
 
 uintptr_t HeadlessScreen::Keep(const ImageRows& rows)
@@ -78,30 +94,34 @@ void HeadlessScreen::Draw(const DrawArea& area, uintptr_t image, const PixelBloc
     auto found = images_.find(image);
     if (found == images_.end()) return;
     Image& source = found->second;
-    const PixelBlock onScreen = OnScreen(area, to);
+    const DrawArea inBuffer = InBuffer(area);
+    const PixelBlock onScreen = OnScreen(inBuffer, to);
     const bool stretched = from.width != to.width || from.height != to.height;
     if (stretched && IsWithin(from, source.pixels)) {
         const PixelBuffer& copy = StretchedCopyOf(source, from, SIZE{to.width, to.height}, mode);
-        StretchPixels(screen_, area.visible, onScreen, copy, BoundsOf(copy), PixelBlock{0, 0, copy.width, copy.height},
-                      mode);
+        StretchPixels(screen_, inBuffer.visible, onScreen, copy, BoundsOf(copy),
+                      PixelBlock{0, 0, copy.width, copy.height}, mode);
         return;
     }
-    StretchPixels(screen_, area.visible, onScreen, source.pixels, BoundsOf(source.pixels), from, mode);
+    StretchPixels(screen_, inBuffer.visible, onScreen, source.pixels, BoundsOf(source.pixels), from, mode);
 }
 
-void HeadlessScreen::Fill(const DrawArea& area, const RECT& rect, uint32_t pixel)
+void HeadlessScreen::Fill(const DrawArea& onScreen, const RECT& rect, uint32_t pixel)
 {
+    const DrawArea area = InBuffer(onScreen);
     FillPixels(screen_, area.visible, Translated(rect, POINT{area.client.left, area.client.top}), pixel);
 }
 
-void HeadlessScreen::DrawMasked(const DrawArea& area, const PixelBuffer& image, const uint8_t* opaque, POINT at)
+void HeadlessScreen::DrawMasked(const DrawArea& onScreenArea, const PixelBuffer& image, const uint8_t* opaque, POINT at)
 {
+    const DrawArea area = InBuffer(onScreenArea);
     const POINT onScreen = {SaturatedSum(at.x, area.client.left), SaturatedSum(at.y, area.client.top)};
     DrawMaskedPixels(screen_, area.visible, onScreen, image, opaque);
 }
 
-bool HeadlessScreen::ReadPixel(const DrawArea& area, POINT at, uint32_t& pixel) const
+bool HeadlessScreen::ReadPixel(const DrawArea& onScreen, POINT at, uint32_t& pixel) const
 {
+    const DrawArea area = InBuffer(onScreen);
     const int64_t x = int64_t{at.x} + area.client.left, y = int64_t{at.y} + area.client.top;
     if (x < 0 || y < 0 || x >= screen_.width || y >= screen_.height) return false;
     pixel = screen_.pixels[static_cast<size_t>(y) * screen_.width + x];

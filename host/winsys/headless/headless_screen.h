@@ -1,6 +1,7 @@
-// The headless screen: pixels in memory, and device bitmaps as buffers of
-// the backend's own beside it, drawn onto it as a display server draws its
-// pixmaps onto windows. A stretched copy is made once for each source
+// The headless screen: pixels in memory for the whole virtual screen, the
+// desktop's colour on its monitors and black between them, and device
+// bitmaps as buffers of the backend's own beside it, drawn onto it as a
+// display server draws its pixmaps onto windows. A stretched copy is made once for each source
 // block, size and stretch mode, as the X11 backend keeps its pixmaps, so
 // that a tick does no filtering.
 #pragma once
@@ -16,8 +17,17 @@ namespace winsys {
 
 class HeadlessScreen {
 public:
-    HeadlessScreen(SIZE size, uint32_t background);
+    // `monitors` in screen coordinates; the screen is the rectangle that
+    // holds them all.
+    HeadlessScreen(const std::vector<RECT>& monitors, uint32_t desktop);
 
+    // The monitors changed: the screen starts again as a new one would; the
+    // images stay.
+    void Reshape(const std::vector<RECT>& monitors, uint32_t desktop);
+
+    RECT Bounds() const { return bounds_; }
+    const std::vector<RECT>& Monitors() const { return monitors_; }
+    // Row 0, column 0 is the screen's top-left corner, Bounds()'s.
     const PixelBuffer& Pixels() const { return screen_; }
 
     uintptr_t Keep(const ImageRows& rows);
@@ -44,7 +54,11 @@ private:
     };
 
     static const PixelBuffer& StretchedCopyOf(Image& image, const PixelBlock& from, SIZE size, int mode);
+    // The area in the buffer's own coordinates.
+    DrawArea InBuffer(const DrawArea& area) const;
 
+    std::vector<RECT> monitors_;
+    RECT bounds_ = {};
     PixelBuffer screen_;
     std::unordered_map<uintptr_t, Image> images_;
     uintptr_t lastImage_ = 0;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <dlfcn.h>
+#include <strings.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -83,9 +84,16 @@ void ReleaseResourcePages(HINSTANCE__* module)
 
 }  // namespace winsys
 
-// Only the executable is known by name: a system library of Windows, such
-// as "IMM32.DLL", is never loaded here.
-HMODULE GetModuleHandleA(LPCSTR moduleName) { return moduleName ? nullptr : winsys::ExecutableModule(); }
+// Besides the executable, only user32 is known by name, with the calls a
+// program looks up in it; another system library of Windows, such as
+// "IMM32.DLL", is never loaded here.
+HMODULE GetModuleHandleA(LPCSTR moduleName)
+{
+    if (!moduleName) return winsys::ExecutableModule();
+    static HINSTANCE__ user32 = {nullptr, nullptr, nullptr, "USER32.DLL", winsys::User32Export};
+    if (strcasecmp(moduleName, "USER32.DLL") == 0 || strcasecmp(moduleName, "USER32") == 0) return &user32;
+    return nullptr;
+}
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
 {
@@ -122,6 +130,8 @@ BOOL FreeLibrary(HMODULE module)
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name)
 {
-    if (!module || !module->library || !name) return nullptr;
+    if (!module || IS_INTRESOURCE(name)) return nullptr;  // no calls by ordinal here
+    if (module->systemCall) return module->systemCall(name);
+    if (!module->library) return nullptr;
     return reinterpret_cast<FARPROC>(dlsym(module->library, name));
 }

@@ -23,12 +23,6 @@ RECT Intersection(const RECT& a, const RECT& b)
 
 }  // namespace
 
-RECT ScreenRect()
-{
-    const SIZE screen = TheBackend().ScreenSize();
-    return RECT{0, 0, screen.cx, screen.cy};
-}
-
 RECT FrameInsets(DWORD style, DWORD exStyle)
 {
     LONG frame = 0;
@@ -46,7 +40,10 @@ DrawArea WindowDrawArea(HWND handle)
 {
     DrawArea area = {};
     if (handle == DESKTOP_WINDOW || handle == nullptr) {
-        area.client = area.visible = ScreenRect();
+        // The screen's context has its origin where the screen's
+        // coordinates have theirs, and reaches every monitor.
+        area.visible = ScreenRect();
+        area.client = RECT{0, 0, area.visible.right, area.visible.bottom};
         return area;
     }
     Window* window = FindLiveWindow(handle);
@@ -129,10 +126,15 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
 
 int GetSystemMetrics(int index)
 {
-    // The classic look's frame sizes.
     switch (index) {
-    case SM_CXSCREEN: return winsys::ScreenRect().right;
-    case SM_CYSCREEN: return winsys::ScreenRect().bottom;
+    case SM_CXSCREEN: return winsys::Width(winsys::Monitors().front());
+    case SM_CYSCREEN: return winsys::Height(winsys::Monitors().front());
+    case SM_XVIRTUALSCREEN: return winsys::ScreenRect().left;
+    case SM_YVIRTUALSCREEN: return winsys::ScreenRect().top;
+    case SM_CXVIRTUALSCREEN: return winsys::Width(winsys::ScreenRect());
+    case SM_CYVIRTUALSCREEN: return winsys::Height(winsys::ScreenRect());
+    case SM_CMONITORS: return static_cast<int>(winsys::Monitors().size());
+    // The classic look's frame sizes.
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;
     case SM_CXDLGFRAME:

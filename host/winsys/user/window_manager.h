@@ -4,7 +4,8 @@
 // window_manager.cpp (making, showing and destroying them),
 // window_classes.cpp, window_geometry.cpp (rectangles and points),
 // window_properties.cpp (texts and long values), window_relations.cpp (the
-// tree, and finding windows) and activation.cpp (foreground, focus, capture).
+// tree, and finding windows), activation.cpp (foreground, focus, capture)
+// and monitors.cpp (the monitors and the virtual screen).
 #pragma once
 
 #include "../winsys.h"
@@ -93,8 +94,15 @@ HWND WindowNeedingPaint(HWND filter);
 // filter: null takes all, (HWND)-1 only thread messages.
 bool PassesWindowFilter(HWND filter, HWND window);
 
-// The screen's rectangle, from the backend.
+// The virtual screen: the rectangle that holds every monitor, in screen
+// coordinates, where the primary monitor's corner is (0, 0) wherever the
+// backend can place it there.
 RECT ScreenRect();
+// The backend's monitors in screen coordinates, each once, the primary first.
+std::vector<RECT> Monitors();
+// The monitors or the screen changed: every top-level window hears of it,
+// as on Windows.
+void DeliverDisplayChange();
 
 unsigned LiveWindowCount();
 

@@ -2,7 +2,9 @@
 // area), device bitmaps are pixmaps in the server, input and exposure come
 // back as the core's input and paint requests, and the clock is the real
 // one. A top-level popup without a caption, such as the full-screen saver,
-// is override-redirect, raised, with keyboard and pointer grabbed.
+// is override-redirect, raised, with keyboard and pointer grabbed. The
+// virtual screen is the X screen, and a change of its monitors reaches the
+// program's windows as on Windows.
 
 #include "x11_backend.h"
 
@@ -12,6 +14,7 @@
 #include "../user/window_manager.h"
 #include "x11_images.h"
 #include "x11_keys.h"
+#include "x11_monitors.h"
 #include "x11_text.h"
 
 #include <X11/Xatom.h>
@@ -75,6 +78,7 @@ public:
           root_(RootWindow(display, screen_)),
           images_(display, root_, DefaultDepth(display, screen_), DefaultVisual(display, screen_)),
           text_(display, screen_),
+          monitors_(display, screen_),
           classProperty_(XInternAtom(display, CLASS_PROPERTY, False)),
           protocols_(XInternAtom(display, "WM_PROTOCOLS", False)),
           deleteWindow_(XInternAtom(display, "WM_DELETE_WINDOW", False)),
@@ -102,7 +106,8 @@ public:
 
     void Sleep(DWORD milliseconds) override { usleep(static_cast<useconds_t>(milliseconds) * 1000); }
 
-    SIZE ScreenSize() override { return SIZE{DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)}; }
+    RECT VirtualScreen() override { return monitors_.Screen(); }
+    const std::vector<RECT>& Monitors() override { return monitors_.List(); }
     void Present() override { XFlush(display_); }
     void Synchronise() override { XSync(display_, False); }
 
@@ -409,6 +414,10 @@ private:
         XEvent event;
         XNextEvent(display_, &event);
         if (IsMadeUpInput(event)) return;
+        if (monitors_.Changed(event)) {
+            DeliverDisplayChange();
+            return;
+        }
         const HWND window = HandleOf(event.xany.window);
         switch (event.type) {
         case Expose:
@@ -497,6 +506,7 @@ private:
     XWindow root_;
     X11Images images_;
     X11Text text_;
+    X11Monitors monitors_;
     Atom classProperty_;
     Atom protocols_;
     Atom deleteWindow_;

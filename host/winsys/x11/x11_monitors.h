@@ -1,0 +1,38 @@
+// The X screen's monitors: RandR 1.5's active monitors, else Xinerama's
+// screens, else the whole X screen; the primary first. They are read again
+// when RandR says that the screen or its monitors changed.
+#pragma once
+
+#include "../winsys.h"
+#include "xlib.h"
+
+#include <vector>
+
+namespace winsys {
+
+class X11Monitors {
+public:
+    // Asks the server for the events that tell of a change.
+    X11Monitors(Display* display, int screen);
+
+    RECT Screen() const { return screen_; }
+    const std::vector<RECT>& List() const { return monitors_; }
+
+    // An event that may tell of a change (RandR's screen change, or the
+    // root window's ConfigureNotify that RandR sends when monitors are
+    // set): the monitors are read again. True when the screen or its
+    // monitors are not as they were.
+    bool Changed(XEvent& event);
+
+private:
+    void Read();
+
+    Display* display_;
+    int screenNumber_;
+    XWindow root_;
+    int randrEventBase_ = -1;  // -1: no RandR
+    RECT screen_ = {};
+    std::vector<RECT> monitors_;
+};
+
+}  // namespace winsys
