@@ -13,6 +13,28 @@ WindowRect Overlap(const WindowRect& window, const WindowRect& monitor)
 
 bool IsEmpty(const WindowRect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
 
+// Positions wrap as the motion's do.
+int32_t Shifted(int32_t position, int32_t by)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(position) + static_cast<uint32_t>(by));
+}
+
+// [start, start + length) cut to [0, limit): the new start and length, and
+// how far the start moved; all 0 when nothing is left.
+struct Span {
+    int64_t start;
+    int64_t length;
+    int64_t cut;
+};
+
+Span CutTo(int32_t start, int32_t length, int32_t limit)
+{
+    const int64_t first = std::max<int64_t>(start, 0);
+    const int64_t end = std::min<int64_t>(int64_t{start} + length, limit);
+    if (end <= first) return Span{0, 0, 0};
+    return Span{first, end - first, first - start};
+}
+
 }  // namespace
 
 ScreenLayout LayOutScreens(const WindowRect& window, const WindowRect* monitors, int monitorCount)
@@ -23,8 +45,25 @@ ScreenLayout LayOutScreens(const WindowRect& window, const WindowRect* monitors,
         if (IsEmpty(part)) continue;
         // A screen's own coordinates start at its corner, as a display's do.
         layout.screens[layout.count++] = ScreenArea{WindowRect{0, 0, part.right - part.left, part.bottom - part.top},
-                                                    part.left - window.left, part.top - window.top};
+                                                    part.left - window.left, part.top - window.top, true};
     }
-    if (layout.count < 2) layout = ScreenLayout{1, {ScreenArea{window, 0, 0}}};
+    if (layout.count < 2) layout = ScreenLayout{1, {ScreenArea{window, 0, 0, false}}};
     return layout;
+}
+
+WindowBlit PlaceOnScreen(const BlitPlan& plan, const ScreenArea& screen)
+{
+    WindowBlit blit = {plan.destX, plan.destY, plan.destWidth, plan.destHeight, 0, 0, plan.srcWidth, plan.srcHeight};
+    // A stretch fills the screen exactly.
+    if (screen.keptInside && !plan.stretch) {
+        const Span x = CutTo(plan.destX, plan.destWidth, screen.rect.right);
+        const Span y = CutTo(plan.destY, plan.destHeight, screen.rect.bottom);
+        blit = WindowBlit{static_cast<int32_t>(x.start), static_cast<int32_t>(y.start),
+                          static_cast<int32_t>(x.length), static_cast<int32_t>(y.length),
+                          static_cast<int32_t>(x.cut), static_cast<int32_t>(y.cut),
+                          static_cast<int32_t>(x.length), static_cast<int32_t>(y.length)};
+    }
+    blit.destX = Shifted(blit.destX, screen.originX);
+    blit.destY = Shifted(blit.destY, screen.originY);
+    return blit;
 }

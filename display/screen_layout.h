@@ -16,6 +16,23 @@ struct ScreenArea {
     WindowRect rect;
     int32_t originX;
     int32_t originY;
+    // With other screens beside it in the window, what it draws is kept
+    // inside it: a bounce that passes an edge by a step does not spill
+    // over onto the next monitor.
+    bool keptInside;
+};
+
+// A blit in the window's client area: the frame's block from (srcX, srcY)
+// to the destination, stretched when the sizes differ.
+struct WindowBlit {
+    int32_t destX;
+    int32_t destY;
+    int32_t destWidth;
+    int32_t destHeight;
+    int32_t srcX;
+    int32_t srcY;
+    int32_t srcWidth;
+    int32_t srcHeight;
 };
 
 struct ScreenLayout {
@@ -28,3 +45,8 @@ struct ScreenLayout {
 // is one screen whose rectangle is its outer rectangle, as it stands, with
 // the origin at the client area's corner: the one display, or a preview.
 ScreenLayout LayOutScreens(const WindowRect& window, const WindowRect* monitors, int monitorCount);
+
+// The motion's plan for `screen`, placed in the window. An unscaled frame
+// is cut to what lies inside a screen that is kept inside; what is left may
+// be empty (no width or no height).
+WindowBlit PlaceOnScreen(const BlitPlan& plan, const ScreenArea& screen);

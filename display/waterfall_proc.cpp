@@ -79,24 +79,19 @@ void ChooseStretchQuality(HDC dc)
     else SetStretchBltMode(dc, COLORONCOLOR);
 }
 
-// Positions wrap as the motion's do, also when placed on a screen.
-int32_t Shifted(int32_t position, int32_t origin)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(position) + static_cast<uint32_t>(origin));
-}
-
 // Moves the screen's image and draws the frame selected into `memoryDC` there.
 void DrawOnScreen(HDC windowDC, HDC memoryDC, const ScreenArea& screen, MotionState& motion, const BITMAP& frameSize)
 {
     MoveImage(motion, screen.rect, waterfall.moveMode);
     const BlitPlan plan = ChooseBlit(motion, screen.rect, frameSize.bmWidth, frameSize.bmHeight);
-    const int32_t x = Shifted(plan.destX, screen.originX), y = Shifted(plan.destY, screen.originY);
+    const WindowBlit blit = PlaceOnScreen(plan, screen);
     if (plan.stretch) {
         ChooseStretchQuality(windowDC);
-        StretchBlt(windowDC, x, y, plan.destWidth, plan.destHeight, memoryDC, 0, 0, plan.srcWidth, plan.srcHeight,
-                   SRCCOPY);
+        StretchBlt(windowDC, blit.destX, blit.destY, blit.destWidth, blit.destHeight, memoryDC, blit.srcX, blit.srcY,
+                   blit.srcWidth, blit.srcHeight, SRCCOPY);
     } else {
-        BitBlt(windowDC, x, y, plan.destWidth, plan.destHeight, memoryDC, 0, 0, SRCCOPY);
+        BitBlt(windowDC, blit.destX, blit.destY, blit.destWidth, blit.destHeight, memoryDC, blit.srcX, blit.srcY,
+               SRCCOPY);
     }
 }
 
