@@ -67,6 +67,9 @@ protected:
     void TearDown() override
     {
         HeadlessChangeMonitors("1024x768");
+        MSG news;
+        while (PeekMessageA(&news, nullptr, WM_DISPLAYCHANGE, WM_DISPLAYCHANGE, PM_REMOVE)) {
+        }
         UnregisterClassA("WindowsScreenSaverClass", host.saverInstance);
         RemoveSettingsFile();
     }

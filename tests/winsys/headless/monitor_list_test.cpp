@@ -59,9 +59,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Several monitors, through the layer ----------------------------------
 
+// The news of a change that other windows of the test program were sent.
+void DropDisplayChanges()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_DISPLAYCHANGE, WM_DISPLAYCHANGE, PM_REMOVE)) {
+    }
+}
+
 class SeveralHeadlessMonitors : public testing::Test {
 protected:
-    void TearDown() override { HeadlessChangeMonitors("1024x768"); }
+    void TearDown() override
+    {
+        HeadlessChangeMonitors("1024x768");
+        DropDisplayChanges();
+    }
 };
 
 BOOL CALLBACK Collect(HMONITOR, HDC, LPRECT rect, LPARAM data)
@@ -126,12 +138,15 @@ TEST_F(SeveralHeadlessMonitors, ChangedTellEveryTopLevelWindow)
     HWND top = CreateWindowExA(0, "MonitorChangeTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     HWND child = CreateWindowExA(0, "MonitorChangeTestWindow", "", WS_CHILD, 0, 0, 5, 5, top, nullptr, nullptr, nullptr);
     ASSERT_TRUE(top && child);
+    DropDisplayChanges();
     ASSERT_TRUE(HeadlessChangeMonitors("1280x1024,1024x768+1280+0"));
+    std::vector<LPARAM> toTop;
     MSG message;
-    ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_DISPLAYCHANGE, WM_DISPLAYCHANGE, PM_REMOVE));
-    EXPECT_EQ(message.hwnd, top);
-    EXPECT_EQ(message.lParam, MAKELPARAM(1280, 1024));
-    EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_DISPLAYCHANGE, WM_DISPLAYCHANGE, PM_REMOVE));
+    while (PeekMessageA(&message, nullptr, WM_DISPLAYCHANGE, WM_DISPLAYCHANGE, PM_REMOVE)) {
+        EXPECT_NE(message.hwnd, child);
+        if (message.hwnd == top) toTop.push_back(message.lParam);
+    }
+    EXPECT_EQ(toTop, std::vector<LPARAM>{MAKELPARAM(1280, 1024)});
     DestroyWindow(top);
     UnregisterClassA("MonitorChangeTestWindow", nullptr);
 }
