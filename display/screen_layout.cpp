@@ -13,6 +13,13 @@ WindowRect Overlap(const WindowRect& window, const WindowRect& monitor)
 
 bool IsEmpty(const WindowRect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
 
+// Whether the monitor's part of the window is the whole window.
+bool Covers(const ScreenArea& screen, const WindowRect& window)
+{
+    return screen.originX == 0 && screen.originY == 0 && screen.rect.right == window.right - window.left &&
+           screen.rect.bottom == window.bottom - window.top;
+}
+
 // Positions wrap as the motion's do.
 int32_t Shifted(int32_t position, int32_t by)
 {
@@ -47,7 +54,8 @@ ScreenLayout LayOutScreens(const WindowRect& window, const WindowRect* monitors,
         layout.screens[layout.count++] = ScreenArea{WindowRect{0, 0, part.right - part.left, part.bottom - part.top},
                                                     part.left - window.left, part.top - window.top, true};
     }
-    if (layout.count < 2) layout = ScreenLayout{1, {ScreenArea{window, 0, 0, false}}};
+    if (layout.count == 0 || (layout.count == 1 && Covers(layout.screens[0], window)))
+        layout = ScreenLayout{1, {ScreenArea{window, 0, 0, false}}};
     return layout;
 }
 

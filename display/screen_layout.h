@@ -40,10 +40,11 @@ struct ScreenLayout {
     ScreenArea screens[MAX_SCREENS];
 };
 
-// `window` is the window's outer rectangle and `monitors` the monitors, all
-// in screen coordinates. Unless the window reaches two monitors or more it
-// is one screen whose rectangle is its outer rectangle, as it stands, with
-// the origin at the client area's corner: the one display, or a preview.
+// `window` is the window's outer rectangle (it has no frame: its client
+// area) and `monitors` the monitors, all in screen coordinates. A window
+// that lies on one monitor, or on none that is listed, is one screen whose
+// rectangle is its outer rectangle as it stands, with its origin at the
+// window's corner: the one display, or a preview.
 ScreenLayout LayOutScreens(const WindowRect& window, const WindowRect* monitors, int monitorCount);
 
 // The motion's plan for `screen`, placed in the window. An unscaled frame

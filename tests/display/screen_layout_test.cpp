@@ -91,7 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"onePartlyOutside", {0, 0, 1824, 768}, {kPrimary, {1024, -100, 1924, 600}},
                    {OnMonitor(1024, 768, 0, 0), OnMonitor(800, 600, 1024, 0)}},
         LayoutCase{"oneWhollyOutsideLeavesOne", kPrimary, {kPrimary, {1024, 0, 1824, 600}},
-                   {Screen{kPrimary, 0, 0, false}}}),
+                   {Screen{kPrimary, 0, 0, false}}},
+        // One monitor on a larger X screen: the frame is the monitor's, and
+        // the rest of the window stays black.
+        LayoutCase{"oneMonitorSmallerThanTheWindow", {0, 0, 1824, 768}, {kPrimary}, {OnMonitor(1024, 768, 0, 0)}},
+        LayoutCase{"oneMonitorAwayFromTheWindowsCorner", {0, 0, 1824, 768}, {{1024, 0, 1824, 600}},
+                   {OnMonitor(800, 600, 1024, 0)}}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST(Layout, TakesNoMoreMonitorsThanItHasScreensFor)

@@ -31,7 +31,9 @@ std::vector<RECT> ListMonitors(const RECT* clip = nullptr)
 {
     std::vector<RECT> monitors;
     EnumMonitorsCall enumerate = FindEnumDisplayMonitors();
-    if (enumerate) EXPECT_TRUE(enumerate(nullptr, clip, Collect, reinterpret_cast<LPARAM>(&monitors)));
+    if (enumerate) {
+        EXPECT_TRUE(enumerate(nullptr, clip, Collect, reinterpret_cast<LPARAM>(&monitors)));
+    }
     return monitors;
 }
 
