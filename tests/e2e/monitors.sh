@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# The saver full screen on an X server split into two monitors of different
+# sizes, each a screen of its own: A 1024 x 768 at (0, 0) and B 800 x 600 at
+# (1024, 0). With no settings file, A shows a frame unscaled at its centre
+# and B, less than 640 high, the frame averaged over the whole of it; the
+# rest of the X screen is black. A key ends the saver with 0.
+# Natively the monitors then change while it runs: without B the frames are
+# laid out on A alone and B's area is erased; a monitor C added elsewhere
+# shows its own frame. (Wine reads the monitors once, as it starts.)
+#   monitors.sh PLATFORM SAVER FRAMES_DIR
+# PLATFORM wine: SAVER is the win64 aokiri.scr, run in a copy of WINEPREFIX;
+# native: build/native/aokiri. An X server of the script's own; the tests'
+# DISPLAY and prefix are not touched.
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+skip_without_xvfb
+command -v xrandr >/dev/null || {
+  echo "SKIP: xrandr is not installed (Debian: x11-xserver-utils); it splits the X server into monitors"
+  exit "$AOKIRI_SKIPPED"
+}
+[ $# -eq 3 ] || { echo "usage: $0 PLATFORM SAVER FRAMES_DIR" >&2; exit 2; }
+saver=$(realpath "$2") frames=$(realpath "$3")
+far_frames=("$frames"/BITMAP0[012].bmp)
+work=$(mktemp -d)
+kept="/tmp/monitors-e2e/$1"  # the screenshots, when a check fails
+failures=0
+saver_pid='' own_prefix=''
+
+cleanup() {
+  [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
+  [ -n "$own_prefix" ] && WINEPREFIX="$own_prefix" "$AOKIRI_WINESERVER" -k 2>/dev/null
+  stop_virtual_display
+  if [ "$failures" -gt 0 ] && compgen -G "$work/*.png" >/dev/null; then
+    rm -rf "$kept" && mkdir -p "$kept" && cp "$work"/*.png "$kept" && echo "the screenshots are in $kept"
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+abort() { fail "$*"; exit 1; }
+
+# Xvfb of the script's own, 1824 x 768. Another run may take the free
+# number first (start_xvfb then fails): the next one is tried.
+number=119
+for _ in 1 2 3 4 5; do
+  number=$(free_display $((number + 1)))
+  start_xvfb "$number" 1824x768x24 2>"$work/xvfb.err" && break
+done
+[ -n "${AOKIRI_XVFB_PID:-}" ] || abort "no X server of its own: $(cat "$work/xvfb.err")"
+export DISPLAY=":$number"
+
+# set_monitors XRANDR_ARGUMENTS...: each argument one xrandr call.
+set_monitors() {
+  local call
+  for call in "$@"; do
+    # shellcheck disable=SC2086  # the call's words
+    xrandr $call >/dev/null 2>"$work/xrandr.err" || abort "xrandr $call: $(cat "$work/xrandr.err")"
+  done
+}
+
+# The first monitor takes Xvfb's one output, which removes the monitor that
+# covered the whole screen. Wine must find them there before it starts.
+set_monitors "--setmonitor A 1024/270x768/200+0+0 screen" "--setmonitor B 800/210x600/160+1024+0 none"
+listed=$(xrandr --listmonitors | sed -nE 's/^ *[0-9]+: \+?\*?([A-Z]+) ([0-9]+)\/[0-9]+x([0-9]+)\/[0-9]+(\+[0-9]+\+[0-9]+).*/\1 \2x\3\4/p' | tr '\n' ' ')
+[ "$listed" = "A 1024x768+0+0 B 800x600+1024+0 " ] || abort "the X server's monitors are '$listed', not A and B"
+
+use_platform "$1"
+if on_wine; then
+  # A copy of the tests' prefix with a server on this X server. Wine 8
+  # reports the monitors (Xinerama's heads, from RandR's monitors) only
+  # with its RandR path off; Managed N: without a window manager Wine would
+  # wait 2 s for one as the saver's window goes.
+  own_prefix="$work/prefix"
+  cp -a "$WINEPREFIX" "$own_prefix" || abort "could not copy the prefix $WINEPREFIX"
+  export WINEPREFIX="$own_prefix"
+  [ -f "$WINEPREFIX/user.reg" ] || printf 'WINE REGISTRY Version 2\n\n#arch=win64\n' >"$WINEPREFIX/user.reg"
+  printf '\n[Software\\\\Wine\\\\X11 Driver]\n"UseXRandR"="N"\n' >>"$WINEPREFIX/user.reg"
+  printf '\n[Software\\\\Wine\\\\AppDefaults\\\\aokiri.scr\\\\X11 Driver]\n"Managed"="N"\n' >>"$WINEPREFIX/user.reg"
+  "$AOKIRI_WINESERVER" -p
+  "$AOKIRI_WINE" wineboot >/dev/null 2>&1
+fi
+# The copied prefix may hold the settings another test left.
+no_settings
+
+# expect_frame_alone SHOT MONITOR GEOMETRY X Y: a frame stands unscaled at
+# (X, Y) on the monitor (WIDTHxHEIGHT+X+Y), black around it.
+expect_frame_alone() {
+  local shot="$1" name="$2" x="$4" y="$5" mw mh mx my
+  IFS='x+' read -r mw mh mx my <<<"$3"
+  expect_one_of_frames "$shot" "$x" "$y" "${far_frames[@]}"
+  expect_black "$shot" "$((x - mx))x$mh+$mx+$my" "$name left of its frame"
+  expect_black "$shot" "$((mx + mw - x - 480))x$mh+$((x + 480))+$my" "$name right of its frame"
+  expect_black "$shot" "480x$((y - my))+$x+$my" "$name above its frame"
+  expect_black "$shot" "480x$((my + mh - y - 640))+$x+$((y + 640))" "$name below its frame"
+}
+
+# What the screen shows, as checks of a shot: on A and B at the start; on A
+# alone once B has gone; on A and C once C has come.
+a_and_b() {
+  expect_frame_alone "$1" A 1024x768+0+0 272 64
+  expect_frame "$1" "B's frame" 1024 0 800 600
+  expect_averaged_frame "$1" 800x600+1024+0 "${far_frames[@]}"
+  expect_black "$1" 800x168+1024+600 "the X screen below B"
+}
+a_alone() {
+  expect_frame_alone "$1" A 1024x768+0+0 272 64
+  expect_black "$1" 800x768+1024+0 "B's former area"
+}
+a_and_c() {
+  expect_frame_alone "$1" A 1024x768+0+0 272 64
+  expect_frame_alone "$1" C 640x700+1100+0 1180 30
+  expect_black "$1" 76x768+1024+0 "the X screen left of C"
+  expect_black "$1" 84x768+1740+0 "the X screen right of C"
+  expect_black "$1" 640x68+1100+700 "the X screen below C"
+}
+
+running() { [ -n "$saver_pid" ] && kill -0 "$saver_pid" 2>/dev/null; }
+
+# saver_ended WHEN: the saver has ended before it should: says so, with its
+# exit code.
+saver_ended() {
+  local code=
+  [ -n "$saver_pid" ] && { wait "$saver_pid"; code=$?; saver_pid=; }
+  fail "$1: the saver is not running${code:+ (it ended with exit code $code)}"
+}
+
+# expect_screen NAME CHECKS: shoots the screen to $work/NAME.png until the
+# checks (a function of the shot) all pass, for up to 30 s: the saver
+# draws on its ticks, 400 ms apart, and hears of a monitor change on the
+# next; later under load, and Wine takes seconds to start. Then reports
+# them on the last shot, and when it was taken.
+# shellcheck disable=SC2030,SC2031  # a count of one shot's checks, in a subshell
+expect_screen() {
+  local name="$1" checks="$2" shot="$work/$1.png" report started now
+  started=$(date +%s%N)
+  while :; do
+    now=$(date +%s%N)
+    import -window root "$shot"
+    report=$(failures=0; "$checks" "$shot"; exit "$failures") && break
+    running || { saver_ended "$name"; break; }
+    [ $((now - started)) -lt 30000000000 ] || { fail "$name: not shown within 30 s; the last shot:"; break; }
+    sleep 0.2
+  done
+  echo "$name: the shot $(((now - started) / 1000000)) ms into the wait"
+  sed -E "s/^(ok|FAIL): /\1: $name: /" <<<"$report"
+  failures=$((failures + $(grep -c '^FAIL' <<<"$report")))
+}
+
+# Wine's output goes to a file: a Wine program may hold a pipe open.
+# shellcheck disable=SC2154  # use_platform sets the loader
+"${loader[@]}" "$saver" /s >"$work/saver.log" 2>&1 &
+saver_pid=$!
+expect_screen start a_and_b
+
+if ! on_wine; then
+  set_monitors "--delmonitor B"
+  expect_screen without-b a_alone
+  set_monitors "--setmonitor C 640/170x700/190+1100+0 none"
+  expect_screen with-c a_and_c
+fi
+
+if running; then
+  xdotool key a
+  wait_for_exit "$saver_pid" 10
+  code=$?
+  saver_pid=
+  [ "$code" = 0 ] && pass "a key: exit code 0" || fail "a key: exit code $code"
+else
+  saver_ended "before the key"
+fi
+[ "$failures" -eq 0 ] || { echo "the saver's output:"; cat "$work/saver.log"; }
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
