@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The README's gallery, made from the native saver on the headless backend:
-# each motion pattern on a 1024 x 768 screen, the near view, and the
-# preview's size, as animated GIFs at a fifth of the size. Every saved
+# each motion pattern on a 1024 x 768 screen, the near view, the preview's
+# size, and two monitors of different sizes, as animated GIFs at a fifth of
+# the size. Every saved
 # screen (AOKIRI_DUMP) is one animation tick; the GIFs keep every eighth
 # and play at 16 times the saver's pace, so that a pattern's whole path fits.
 #   scripts/make-gallery.sh BUILD_DIR DEST
@@ -26,8 +27,9 @@ run() {
 animate() {
   local name="$1" scale="$2" every="$3" delay="$4"
   mapfile -t shots < <(ls "$work/$name/ticks"/tick-*.png | awk -v every="$every" 'NR % every == 1 % every')
-  convert -delay "$delay" -loop 0 "${shots[@]}" -resize "$scale" -fuzz 2% -layers Optimize \
-    "$dest/$name.gif"
+  # Each screen is scaled as it is read: a whole run of large screens at
+  # once would not fit ImageMagick's cache.
+  convert -delay "$delay" -loop 0 "${shots[@]/%/[$scale]}" -fuzz 2% -layers Optimize "$dest/$name.gif"
 }
 
 fast_far() { echo "[SPEED_SECTION]\nSPEED=4\n[MOVING_SECTION]\nMOVING=$1\n"; }
@@ -46,4 +48,8 @@ run near-view 1024x768 3 "[DISTANCE_SECTION]\nDISTANCE=0\n"
 animate near-view 20% 1 40
 run preview-size 152x112 3 ""
 animate preview-size 100% 1 40
+# Each monitor a screen of its own: centred on a 1920 x 1080 monitor,
+# stretched over a 1024 x 600 one beside it, black where neither is.
+run two-monitors 1920x1080,1024x600+1920+240 3 ""
+animate two-monitors 20% 1 40
 echo "gallery written to $dest"

@@ -69,6 +69,27 @@ expect_averaged_frame "$work/preview-far/ticks/tick-00001.png" 152x112+0+0 "$fra
 run preview-near 152x112 1 "[DISTANCE_SECTION]\nDISTANCE=0\n" /s
 expect_averaged_frame "$work/preview-near/ticks/tick-00001.png" 152x112+0+0 "$frames/BITMAP03.bmp"
 
+# Several monitors, the first primary: each shows the first frame by the
+# rule on its own (centred, or stretched where it is less than the frame's
+# height), on the same tick, and the screen between them stays black. The
+# picture is the whole virtual screen, from its top-left corner.
+run two-monitors "1024x768,800x600+1024+0" 1 "" /s
+shot="$work/two-monitors/ticks/tick-00001.png"
+expect_exact_frame "$shot" "$frames/BITMAP00.bmp" 272 64
+expect_averaged_frame "$shot" 800x600+1024+0 "$frames/BITMAP00.bmp"
+for strip in 272x768+0+0 272x768+752+0 480x64+272+0 480x64+272+704; do expect_black "$shot" "$strip" "around the frame"; done
+expect_black "$shot" 800x168+1024+600 "below the smaller monitor"
+# A third, larger one left of the primary: the virtual screen starts at
+# x = -1280, so the primary's frame stands 1280 pixels in.
+run three-monitors "1024x768,800x600+1024+0,1280x1024+-1280+0" 1 "" /s
+shot="$work/three-monitors/ticks/tick-00001.png"
+expect_exact_frame "$shot" "$frames/BITMAP00.bmp" $((1280 + 272)) 64
+expect_exact_frame "$shot" "$frames/BITMAP00.bmp" 400 192
+expect_averaged_frame "$shot" 800x600+$((1280 + 1024))+0 "$frames/BITMAP00.bmp"
+expect_black "$shot" 1024x256+1280+768 "below the primary"
+expect_black "$shot" 800x424+2304+600 "below the smaller monitor"
+expect_black "$shot" 400x1024+0+0 "left of the largest monitor's frame"
+
 # The program's own path changes nothing: folders and names with blanks,
 # quotes, Japanese whose UTF-8 bytes read as Shift JIS lead bytes, and bytes
 # that are no UTF-8. /s runs its two ticks, /x ends with -1.
