@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The tick benchmarks and start to first frame, one after another:
 #   1. one tick on the headless backend against memcpy (aokiri_tick_bench);
-#   2. one tick on X11 against a bare XCopyArea, on an Xvfb of 1024 x 768
-#      started here (aokiri_x11_tick_bench);
+#   2. one tick on X11 against a bare XCopyArea, and on two monitors, on
+#      an Xvfb started here (aokiri_x11_tick_bench);
 #   3. start to first frame, natively and under Wine (first_frame.sh).
 # Builds build/native and build/win64 first. Extra arguments go to both
 # benchmarks (for instance --benchmark_repetitions=10).
@@ -18,9 +18,11 @@ echo "== machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== one tick, headless"
 "$bench/aokiri_tick_bench" "${args[@]}"
 
-echo "== one tick, X11 (Xvfb 1024x768x24)"
+echo "== one tick, X11 (Xvfb 1824x768x24: monitors of 1024x768 and 800x768)"
 trap stop_virtual_display EXIT
-start_virtual_display 1024x768x24
+start_virtual_display 1824x768x24
+xrandr --setmonitor A 1024/270x768/200+0+0 screen >/dev/null
+xrandr --setmonitor B 800/210x768/200+1024+0 none >/dev/null
 "$bench/aokiri_x11_tick_bench" "${args[@]}"
 stop_virtual_display
 

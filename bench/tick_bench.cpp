@@ -7,7 +7,9 @@
 // window's rectangle). So the screen is 1024 x 768 and each case has a
 // window of its own at (0, 0) of the size in question: the whole screen,
 // where the frame is placed at the centre (a 480 x 640 copy); 800 x 600,
-// which the frame is stretched to; 152 x 112, the preview's size.
+// which the frame is stretched to; 152 x 112, the preview's size. The
+// monitors can change in a run (as when one is plugged in): the tick on two
+// monitors has a window over both, and a frame placed on each.
 
 #include "plain_window_class.h"
 #include "ratio_reporter.h"
@@ -67,6 +69,13 @@ void Tick(benchmark::State& state, int width, int height)
     state.SetItemsProcessed(state.iterations());
 }
 
+void TickOnMonitors(benchmark::State& state, const char* monitors, int width, int height)
+{
+    HeadlessChangeMonitors(monitors);
+    Tick(state, width, height);
+    HeadlessChangeMonitors("1024x768");
+}
+
 void Copy(benchmark::State& state, int width, int height)
 {
     const size_t count = static_cast<size_t>(width) * height;
@@ -122,6 +131,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("tick_placed_1024x768", Tick, 1024, 768);
     benchmark::RegisterBenchmark("memcpy_480x640", Copy, 480, 640);
     benchmark::RegisterBenchmark("memcpy_rows_480x640_of_3_into_1024x768", CopyRows);
+    benchmark::RegisterBenchmark("tick_placed_two_monitors_1824x768", TickOnMonitors, "1024x768,800x768+1024+0", 1824,
+                                 768);
     benchmark::RegisterBenchmark("tick_stretch_800x600", Tick, 800, 600);
     benchmark::RegisterBenchmark("memcpy_800x600", Copy, 800, 600);
     benchmark::RegisterBenchmark("tick_stretch_152x112", Tick, 152, 112);
@@ -132,6 +143,7 @@ int main(int argc, char** argv)
     bench::RatioReporter reporter({
         {"placed 1024x768 / memcpy 480x640", "tick_placed_1024x768", "memcpy_480x640", 1.5},
         {"placed 1024x768 / its rows alone", "tick_placed_1024x768", "memcpy_rows_480x640_of_3_into_1024x768", 0},
+        {"placed on two monitors / on one", "tick_placed_two_monitors_1824x768", "tick_placed_1024x768", 2.1},
         {"stretch 800x600 / memcpy 800x600", "tick_stretch_800x600", "memcpy_800x600", 0},
         {"stretch 152x112 / memcpy 152x112", "tick_stretch_152x112", "memcpy_152x112", 0},
     });

@@ -1,6 +1,9 @@
 // One tick of the display procedure on the X11 backend (AOKIRI_VIDEO=x11,
-// DISPLAY set: bench/run.sh starts an Xvfb), against a bare XCopyArea of a
-// 480 x 640 pixmap to the same window.
+// DISPLAY set: bench/run.sh starts an Xvfb of 1824 x 768 split into two
+// monitors, A 1024 x 768 and B 800 x 768 beside it), against a bare
+// XCopyArea of a 480 x 640 pixmap to the same window. The saver's window
+// covers A alone, so its tick is the one-monitor tick; a second window over
+// both monitors, with the same frames and state, ticks on two.
 //
 // The layer's connection is its own and out of reach, so the bare copy runs
 // on a second Xlib connection of this process to the same server: the same
@@ -43,12 +46,14 @@ namespace {
 
 constexpr char kClassName[] = "X11TickBenchWindow";
 constexpr char kTitle[] = "aokiri x11 tick bench";
+constexpr char kWideTitle[] = "aokiri x11 tick bench, two monitors";
 constexpr int kFrameWidth = 480, kFrameHeight = 640;
 constexpr int kPlacedX = 272, kPlacedY = 64;  // the centre of 1024 x 768
 constexpr int kSyncEvery = 64;
 constexpr int kByteBatch = 1000;
 
 HWND saverWindow;
+HWND wideWindow;
 Display* bare;
 ::Window target;
 Pixmap barePixmap;
@@ -61,9 +66,11 @@ bool OpenSaverWindow()
                                   host.saverInstance, nullptr);
     if (!saverWindow) return false;
     WaterfallProc(saverWindow, WM_CREATE, 0, 0);
+    wideWindow = CreateWindowExA(0, kClassName, kWideTitle, WS_POPUP, 0, 0, 1824, 768, nullptr, nullptr,
+                                 host.saverInstance, nullptr);
     DrawNextFrame(saverWindow);  // the frames reach the server now, not in the first timed tick
     GdiFlush();
-    return waterfall.frames[0] != nullptr;
+    return wideWindow && waterfall.frames[0] != nullptr && waterfall.monitorCount == 2;
 }
 
 // The second connection: a pixmap of the frame's size at the screen's
@@ -84,6 +91,7 @@ bool OpenBareConnection()
 }
 
 void SaverTick() { DrawNextFrame(saverWindow); }
+void TwoMonitorTick() { DrawNextFrame(wideWindow); }
 
 void BareCopy()
 {
@@ -114,6 +122,15 @@ void Run(benchmark::State& state)
     }
     Sync();
     AddIoCounters(state, before, ReadIo());
+}
+
+// The window over both monitors shows only while its ticks are measured:
+// above the saver's window, it would hide what the other copies draw.
+void RunOnTwoMonitors(benchmark::State& state)
+{
+    ShowWindow(wideWindow, SW_SHOW);
+    Run<TwoMonitorTick, SaverSync>(state);
+    ShowWindow(wideWindow, SW_HIDE);
 }
 
 // Bytes and calls of a batch of copies, without the periodic syncs.
@@ -152,7 +169,7 @@ int main(int argc, char** argv)
     setenv("AOKIRI_CONFIG_DIR", config.c_str(), 1);
     host.saverInstance = GetModuleHandleA(nullptr);
     if (!OpenSaverWindow() || !OpenBareConnection()) {
-        std::fprintf(stderr, "x11_tick_bench: no saver window, frames or second connection\n");
+        std::fprintf(stderr, "x11_tick_bench: no saver windows, frames, two monitors or second connection\n");
         return 2;
     }
 
@@ -161,16 +178,19 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("x11_tick_placed_1024x768", Run<SaverTick, SaverSync>);
     benchmark::RegisterBenchmark("x11_bare_copy_480x640", Run<BareCopy, BareSync>);
+    benchmark::RegisterBenchmark("x11_tick_two_monitors_1824x768", RunOnTwoMonitors);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::RatioReporter reporter({
         {"x11 tick / bare XCopyArea", "x11_tick_placed_1024x768", "x11_bare_copy_480x640", 1.2},
+        {"x11 tick on two monitors / on one", "x11_tick_two_monitors_1824x768", "x11_tick_placed_1024x768", 2.1},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     XCloseDisplay(bare);
     WaterfallProc(saverWindow, WM_DESTROY, 0, 0);
+    DestroyWindow(wideWindow);
     DestroyWindow(saverWindow);
     if (!config.empty()) std::filesystem::remove_all(config);
     return 0;
