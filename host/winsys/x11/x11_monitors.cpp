@@ -83,11 +83,27 @@ bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b)
 X11Monitors::X11Monitors(Display* display, int screen)
     : display_(display), screenNumber_(screen), root_(RootWindow(display, screen))
 {
+}
+
+RECT X11Monitors::Screen() const
+{
+    return RectOf(0, 0, DisplayWidth(display_, screenNumber_), DisplayHeight(display_, screenNumber_));
+}
+
+const std::vector<RECT>& X11Monitors::List()
+{
+    if (!started_) Start();
+    return monitors_;
+}
+
+void X11Monitors::Start()
+{
+    started_ = true;
     int errorBase = 0;
-    if (Xrandr() && Xrandr()->XRRQueryExtension(display, &randrEventBase_, &errorBase) && HasRandrMonitors(display)) {
-        Xrandr()->XRRSelectInput(display, root_, RRScreenChangeNotifyMask);
+    if (Xrandr() && Xrandr()->XRRQueryExtension(display_, &randrEventBase_, &errorBase) && HasRandrMonitors(display_)) {
+        Xrandr()->XRRSelectInput(display_, root_, RRScreenChangeNotifyMask);
         // Monitors set on their own are told only this way.
-        XSelectInput(display, root_, StructureNotifyMask);
+        XSelectInput(display_, root_, StructureNotifyMask);
     } else {
         randrEventBase_ = -1;
     }
@@ -96,21 +112,21 @@ X11Monitors::X11Monitors(Display* display, int screen)
 
 void X11Monitors::Read()
 {
-    screen_ = RectOf(0, 0, DisplayWidth(display_, screenNumber_), DisplayHeight(display_, screenNumber_));
     monitors_ = randrEventBase_ >= 0 ? RandrMonitors(display_, root_) : XineramaMonitors(display_);
-    if (monitors_.empty()) monitors_.push_back(screen_);
+    if (monitors_.empty()) monitors_.push_back(Screen());
 }
 
 bool X11Monitors::Changed(XEvent& event)
 {
+    if (!started_) return false;
     const bool screenChange = randrEventBase_ >= 0 && event.type == randrEventBase_ + RRScreenChangeNotify;
     const bool rootConfigured = event.type == ConfigureNotify && event.xconfigure.window == root_;
     if (!screenChange && !rootConfigured) return false;
-    if (randrEventBase_ >= 0) Xrandr()->XRRUpdateConfiguration(&event);
-    const RECT oldScreen = screen_;
+    const RECT oldScreen = Screen();
     const std::vector<RECT> oldMonitors = monitors_;
+    if (randrEventBase_ >= 0) Xrandr()->XRRUpdateConfiguration(&event);
     Read();
-    return !SameRects({oldScreen}, {screen_}) || !SameRects(oldMonitors, monitors_);
+    return !SameRects({oldScreen}, {Screen()}) || !SameRects(oldMonitors, monitors_);
 }
 
 }  // namespace winsys

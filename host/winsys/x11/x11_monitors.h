@@ -1,6 +1,8 @@
 // The X screen's monitors: RandR 1.5's active monitors, else Xinerama's
-// screens, else the whole X screen; the primary first. They are read again
-// when RandR says that the screen or its monitors changed.
+// screens, else the whole X screen; the primary first. They are read when
+// first asked for (a saver in another program's window never asks, and maps
+// neither library), and again when RandR says that the screen or its
+// monitors changed.
 #pragma once
 
 #include "../winsys.h"
@@ -12,11 +14,10 @@ namespace winsys {
 
 class X11Monitors {
 public:
-    // Asks the server for the events that tell of a change.
     X11Monitors(Display* display, int screen);
 
-    RECT Screen() const { return screen_; }
-    const std::vector<RECT>& List() const { return monitors_; }
+    RECT Screen() const;
+    const std::vector<RECT>& List();
 
     // An event that may tell of a change (RandR's screen change, or the
     // root window's ConfigureNotify that RandR sends when monitors are
@@ -25,13 +26,15 @@ public:
     bool Changed(XEvent& event);
 
 private:
+    // Asks the server for the events that tell of a change, and reads.
+    void Start();
     void Read();
 
     Display* display_;
     int screenNumber_;
     XWindow root_;
+    bool started_ = false;
     int randrEventBase_ = -1;  // -1: no RandR
-    RECT screen_ = {};
     std::vector<RECT> monitors_;
 };
 
