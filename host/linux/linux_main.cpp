@@ -22,7 +22,63 @@ constexpr int kNoDisplayExitCode = 2;
 constexpr char kUsage[] =
     "usage: aokiri [/s | /p <window> | /c | /c:<window>]   (the Windows switches)\n"
     "       aokiri [-root | -window-id <id>] [-speed fast|normal|slow] [-direction 0..6]\n"
-    "              [-sound on|off] [-view far|near]          (the X screen-saver daemons)\n";
+    "              [-sound on|off] [-view far|near]          (the X screen-saver daemons)\n"
+    "       aokiri --help | --version\n";
+
+// As Windows ends a command line that names no usable mode.
+constexpr int kUnusableExitCode = -1;
+
+// What a person types first: true when the first argument asked for the
+// usage or the version, which are then printed.
+bool AnsweredQuestion(int argumentCount, char** arguments)
+{
+    if (argumentCount < 2) return false;
+    const std::string first = arguments[1];
+    if (first == "--help" || first == "-h") {
+        std::fputs(kUsage, stdout);
+        return true;
+    }
+    if (first == "--version") {
+        std::printf("aokiri %s\n", AOKIRI_VERSION);
+        return true;
+    }
+    return false;
+}
+
+// The command tail as one printable line: control characters would break
+// the message or the terminal.
+std::string Printable(LPCSTR text)
+{
+    std::string line;
+    for (const char* c = text; *c; ++c) line += (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) ? '?' : *c;
+    return line;
+}
+
+// Why the Windows switches name nothing that can run here, in one line;
+// empty when they do. The saver would end with -1 all the same, silently,
+// as on Windows.
+std::string UnusableReason(const SwitchChoice& choice, LPCSTR tail)
+{
+    switch (choice.mode) {
+    case MODE_NONE:
+        return "\"" + Printable(tail) + "\" names no mode: /s, /p <window>, /c or the daemons' options (--help)";
+    case MODE_PREVIEW: {
+        const DWORD number = ReadWindowNumber(choice.argument);
+        if (number == 0) return "/p needs the decimal number of the window to draw in";
+        if (!IsWindow(ParseWindowNumber(choice.argument))) {
+            char line[80];
+            std::snprintf(line, sizeof line, "there is no window %lu (0x%lx) to draw in", static_cast<unsigned long>(number),
+                          static_cast<unsigned long>(number));
+            return line;
+        }
+        return std::string();
+    }
+    case MODE_CHANGE_PASSWORD:
+        return "/a changes the screen saver's password of Windows 95, 98 and Me, and only there";
+    default:
+        return std::string();
+    }
+}
 
 // Points the saver at a settings file with the options laid over the
 // user's values. When that cannot be done safely the saver still runs, with
@@ -44,10 +100,16 @@ void UseOverriddenSettings(const DaemonCommand& command)
 int StartWindowsProgram(int argumentCount, char** arguments)
 {
     WinsysSetProgramArguments(argumentCount, arguments);
-    const SaverMode mode = ChooseSwitch(FindCommandTail(GetCommandLineA(), CharNextA)).mode;
-    if ((mode == MODE_FULL_SCREEN || mode == MODE_PREVIEW) && !WinsysWindowsCanBeSeen()) {
+    const LPCSTR tail = FindCommandTail(GetCommandLineA(), CharNextA);
+    const SwitchChoice choice = ChooseSwitch(tail);
+    if ((choice.mode == MODE_FULL_SCREEN || choice.mode == MODE_PREVIEW) && !WinsysWindowsCanBeSeen()) {
         std::fprintf(stderr, "aokiri: no display could be opened (DISPLAY); AOKIRI_VIDEO=headless runs without one\n");
         return kNoDisplayExitCode;
+    }
+    const std::string reason = UnusableReason(choice, tail);
+    if (!reason.empty()) {
+        std::fprintf(stderr, "aokiri: %s\n", reason.c_str());
+        return kUnusableExitCode;
     }
     return WinsysStartProgram();
 }
@@ -56,12 +118,13 @@ int StartWindowsProgram(int argumentCount, char** arguments)
 
 int main(int argumentCount, char** arguments)
 {
+    if (AnsweredQuestion(argumentCount, arguments)) return 0;
     DaemonCommand command =
         TranslateDaemonArguments(argumentCount, arguments, std::getenv("XSCREENSAVER_WINDOW"), FindVirtualRoot);
     if (command.outcome == DAEMON_NOT_ASKED) return StartWindowsProgram(argumentCount, arguments);
     if (command.outcome == DAEMON_REFUSED) {
-        std::fprintf(stderr, "aokiri: %s\n%s", command.problem.c_str(), kUsage);
-        return -1;  // as for a Windows command line that names no usable mode
+        std::fprintf(stderr, "aokiri: %s (--help)\n", command.problem.c_str());
+        return kUnusableExitCode;
     }
     if (OverridesSettings(command)) UseOverriddenSettings(command);
 

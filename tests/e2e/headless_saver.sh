@@ -29,12 +29,26 @@ expect_code() {
   [ "$got" = "$2" ] && pass "$1 exits with $2" || fail "$1 exits with $got, expected $2"
 }
 
-# Command tails that name no usable mode end with -1, which arrives as 255.
-for tail in /x /1 /p "/p 0" "/p:5" "/p 4294967295" "/a 5"; do
+# Command tails that name no usable mode end with -1, which arrives as 255,
+# and say why in one line.
+for tail in /x /1 /p "/p 0" "/p:5" "/p 4294967295" "/a 5" -bogus "-window-id 12345" "-speed warp"; do
   name="tail-${tail//[^a-z0-9]/_}"
   run "$name" 1024x768 0 "" $tail
   expect_code "$name" 255
+  lines=$(wc -l <"$work/$name/output")
+  [ "$lines" = 1 ] && grep -q '^aokiri: ' "$work/$name/output" && pass "$name says why: $(cat "$work/$name/output")" ||
+    fail "$name: $lines lines, not one saying why: $(cat "$work/$name/output")"
 done
+
+# What a person types first: the usage and the version, on standard output.
+for question in --help -h --version; do
+  run "question$question" 1024x768 0 "" "$question"
+  expect_code "question$question" 0
+done
+grep -q '^usage: aokiri' "$work/question--help/output" && pass "--help prints the usage" || fail "--help: $(cat "$work/question--help/output")"
+cmp -s "$work/question--help/output" "$work/question-h/output" && pass "-h prints the same" || fail "-h differs from --help"
+grep -qx 'aokiri [0-9]*\.[0-9]*\.[0-9]*' "$work/question--version/output" && pass "--version: $(cat "$work/question--version/output")" ||
+  fail "--version: $(cat "$work/question--version/output")"
 
 # Thirty ticks, then a key: the saver ends by its own rules, each tick on
 # a picture; the frames take turns at (272, 64) and the rest stays black.
