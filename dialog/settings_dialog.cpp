@@ -71,6 +71,15 @@ BOOL OpenSettings(HWND window)
     return TRUE;  // the focus goes to the first tab stop, OK
 }
 
+// The folder's own separator: a folder of the Linux layer is a path with
+// slashes, and the file's path must read as one.
+LPCWSTR SeparatorOf(LPCWSTR folder)
+{
+    for (LPCWSTR c = folder; *c; ++c)
+        if (*c == L'/') return L"/";
+    return L"\\";
+}
+
 // A failed write must not pass for a saved choice: the user is told which
 // file could not be written and the dialog ends as if cancelled. The box is
 // Unicode, as the dialog is, so that its Japanese reads on any system.
@@ -80,7 +89,7 @@ void ReportFailedWrite(HWND window)
     lstrcpyW(text, L"設定を保存できませんでした。\r\n\r\n");
     const int length = lstrlenW(text);
     const UINT folder = GetWindowsDirectoryW(text + length, MAX_PATH);
-    if (folder > 0 && folder < MAX_PATH) lstrcatW(text, L"\\");
+    if (folder > 0 && folder < MAX_PATH) lstrcatW(text, SeparatorOf(text + length));
     else text[length] = L'\0';
     lstrcatW(text, SETTINGS_FILE_WIDE);
     MessageBoxW(window, text, L"設定画面", MB_OK | MB_ICONERROR);

@@ -44,8 +44,8 @@ for pattern in "${patterns[@]}"; do
   run "moving-$1" 1024x768 "$2" "$(fast_far "$1")"
   animate "moving-$1" 20% 8 20
 done
-run near-view 1024x768 3 "[DISTANCE_SECTION]\nDISTANCE=0\n"
-animate near-view 20% 1 40
+run near-view-screen 1024x768 3 "[DISTANCE_SECTION]\nDISTANCE=0\n"
+animate near-view-screen 20% 1 40
 run preview-size 152x112 3 ""
 animate preview-size 100% 1 40
 # Each monitor a screen of its own: centred on a 1920 x 1080 monitor,

@@ -401,11 +401,13 @@ TEST_F(SettingsDialog, FailedWriteIsReportedAndEndsAsCancelled)
     });
     EXPECT_EQ(outcome.result, 0);
     ASSERT_EQ(outcome.boxTexts.size(), 1u) << "one message box";
-    char folder[MAX_PATH];
-    GetWindowsDirectoryA(folder, MAX_PATH);
-    const std::string path = std::string(folder) + "\\" + SETTINGS_FILE;
-    EXPECT_NE(outcome.boxTexts[0].find(path), std::string::npos) << outcome.boxTexts[0] << " does not name " << path;
-    EXPECT_TRUE(std::filesystem::is_directory(SettingsFilePath()));
+    // The box's last line is the file's path as the system reads paths: here
+    // it names the folder that stands in the file's place.
+    std::string text = outcome.boxTexts[0];
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    const std::string named = text.substr(text.find_last_of("\r\n") + 1);
+    EXPECT_EQ(std::filesystem::path(named).filename().string(), SETTINGS_FILE) << text;
+    EXPECT_TRUE(std::filesystem::is_directory(named)) << named << " is not the file's place";
 }
 
 }  // namespace
