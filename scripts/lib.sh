@@ -16,6 +16,7 @@ AOKIRI_PACKAGES=(
   libgtest-dev libbenchmark-dev libx11-dev libxft-dev libxres-dev libxrandr-dev libxinerama-dev x11-xserver-utils
   libasound2-dev libpng-dev
   fonts-vlgothic fonts-wine locales clang
+  dpkg-dev lintian desktop-file-utils libxml2-utils unzip
 )
 
 as_root() {

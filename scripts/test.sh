@@ -79,6 +79,9 @@ if [ "${1:-}" = --i686 ]; then
   exit
 fi
 
+# The 32-bit product first: the native suite packs it (package.zip).
+win32_built=0
+build_step win32 && win32_built=1
 build_step native && run_suite native native
 build_step native-sanitize && run_suite native-sanitize native-sanitize
 # Every reader of outside input, fuzzed for 10 s on its seeds.
@@ -87,7 +90,7 @@ run_check fuzz fuzz/run.sh 10
 build_step win64 && run_suite win64-wine win64
 
 # The 32-bit product cannot run here: check what it carries.
-build_step win32 && run_check win32-resources scripts/check-resources.sh build/win32/aokiri.scr
+[ "$win32_built" -eq 1 ] && run_check win32-resources scripts/check-resources.sh build/win32/aokiri.scr
 
 [ "$broken" -eq 0 ] || echo "Some builds or suites did not run: see $logs"
 echo "tests: $passed passed, $failed failed, $skipped skipped"
