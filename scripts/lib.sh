@@ -17,6 +17,7 @@ AOKIRI_PACKAGES=(
   libasound2-dev libpng-dev
   fonts-vlgothic fonts-wine locales clang
   dpkg-dev lintian desktop-file-utils libxml2-utils unzip
+  xscreensaver xscreensaver-data mate-screensaver dbus-daemon libglib2.0-bin
 )
 
 as_root() {
