@@ -5,6 +5,42 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
+# A failure after which the script can check nothing more.
+abort() { fail "$*"; echo "$failures failed"; exit 1; }
+
+# need COMMAND PACKAGE: skips, saying why, without COMMAND.
+need() {
+  command -v "$1" >/dev/null && return
+  echo "SKIP: $1 is not installed (Debian: $2); scripts/test.sh installs it"
+  exit "$AOKIRI_SKIPPED"
+}
+
+# own_xvfb FROM GEOMETRY: an X server of the script's own on a free display
+# above FROM, with DISPLAY pointing at it. Another run may take the free
+# number first (start_xvfb then fails): the next one is tried.
+own_xvfb() {
+  local number="$1" log
+  log=$(mktemp)
+  for _ in 1 2 3 4 5; do
+    number=$(free_display $((number + 1)))
+    if start_xvfb "$number" "$2" 2>"$log"; then
+      rm -f "$log"
+      export DISPLAY=":$number"
+      return 0
+    fi
+  done
+  abort "no X server of its own: $(cat "$log"; rm -f "$log")"
+}
+
+# make_package GENERATOR BUILD_DIR FOLDER FILE_NAME: cpack makes the package
+# FILE_NAME from the build's configuration in FOLDER, or the script aborts
+# saying why.
+make_package() {
+  local file="$3/$4"
+  cpack -G "$1" --config "$2/CPackConfig.cmake" -B "$3" >"$3.log" 2>&1 || abort "cpack failed: $(tail -n 20 "$3.log")"
+  [ -f "$file" ] || abort "cpack made no $4: $(ls "$3")"
+  pass "cpack made $4, $(stat -c %s "$file") bytes"
+}
 
 # use_platform PLATFORM: the build under test, the first argument of the
 # scripts that run on both. wine: the Windows build under Wine, in the

@@ -29,10 +29,6 @@ failures=0
 started=()  # the processes to end at the end
 
 skip() { echo "SKIP: $*"; exit "$AOKIRI_SKIPPED"; }
-abort() { fail "$*"; exit 1; }
-
-# need COMMAND PACKAGE
-need() { command -v "$1" >/dev/null || skip "$1 is not installed (Debian: $2)"; }
 
 need xdpyinfo x11-utils
 need import imagemagick
@@ -111,15 +107,7 @@ program="$root/usr/bin/aokiri"
 chmod 755 "$work"
 
 # ---- The X server ----------------------------------------------------------
-# Another run may take the free number first (start_xvfb then fails): the
-# next one is tried.
-number=169
-for _ in 1 2 3 4 5; do
-  number=$(free_display $((number + 1)))
-  start_xvfb "$number" 1024x768x24 2>"$work/xvfb.err" && break
-done
-[ -n "${AOKIRI_XVFB_PID:-}" ] || abort "no X server of its own: $(cat "$work/xvfb.err")"
-export DISPLAY=":$number"
+own_xvfb 169 1024x768x24
 our_display="$DISPLAY"
 # Xvfb started without -auth lets every local user in.
 as_daemon xdpyinfo >/dev/null 2>"$work/xdpyinfo.err" ||

@@ -37,17 +37,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-abort() { fail "$*"; exit 1; }
-
-# Xvfb of the script's own, 1824 x 768. Another run may take the free
-# number first (start_xvfb then fails): the next one is tried.
-number=119
-for _ in 1 2 3 4 5; do
-  number=$(free_display $((number + 1)))
-  start_xvfb "$number" 1824x768x24 2>"$work/xvfb.err" && break
-done
-[ -n "${AOKIRI_XVFB_PID:-}" ] || abort "no X server of its own: $(cat "$work/xvfb.err")"
-export DISPLAY=":$number"
+own_xvfb 119 1824x768x24
 
 # set_monitors XRANDR_ARGUMENTS...: each argument one xrandr call.
 set_monitors() {

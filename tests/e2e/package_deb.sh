@@ -13,12 +13,6 @@ source "$(dirname "$0")/common.sh"
 [ $# -eq 3 ] || { echo "usage: $0 BUILD_DIR VERSION FRAMES_DIR" >&2; exit 2; }
 build=$(realpath "$1") version="$2" frames=$(realpath "$3")
 
-# need COMMAND PACKAGE: skips, saying why, without COMMAND.
-need() {
-  command -v "$1" >/dev/null && return
-  echo "SKIP: $1 is not installed (Debian: $2); scripts/test.sh installs it"
-  exit "$AOKIRI_SKIPPED"
-}
 need cpack cmake
 need lintian lintian
 need dpkg-shlibdeps dpkg-dev
@@ -40,13 +34,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-abort() { fail "$*"; echo "$failures failed"; exit 1; }
-
 deb="$work/cpack/aokiri_${version}_amd64.deb"
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
-  abort "cpack failed: $(tail -n 20 "$work/cpack.log")"
-[ -f "$deb" ] || abort "cpack made no $(basename "$deb"): $(ls "$work/cpack")"
-pass "cpack made $(basename "$deb"), $(stat -c %s "$deb") bytes"
+make_package DEB "$build" "$work/cpack" "$(basename "$deb")"
 
 # lintian says that it runs as root, which CI does: not a finding.
 lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1
@@ -101,15 +90,7 @@ for option in $options; do
 done
 pass "the manual names $(wc -w <<<"$options") options of --help"
 
-# An X server of the script's own, 1024 x 768. Another run may take the
-# free number first (start_xvfb then fails): the next one is tried.
-number=169
-for _ in 1 2 3 4 5; do
-  number=$(free_display $((number + 1)))
-  start_xvfb "$number" 1024x768x24 2>"$work/xvfb.err" && break
-done
-[ -n "${AOKIRI_XVFB_PID:-}" ] || abort "no X server of its own: $(cat "$work/xvfb.err")"
-export DISPLAY=":$number"
+own_xvfb 169 1024x768x24
 
 # As xscreensaver starts it, without the settings of the person who runs
 # the tests: the far view, still in the centre.

@@ -16,18 +16,13 @@ if [ ! -f "$build/CPackConfig.cmake" ] || [ ! -f "$build/aokiri.scr" ]; then
   exit "$AOKIRI_SKIPPED"
 fi
 build=$(realpath "$build")
-command -v unzip >/dev/null || { echo "SKIP: unzip is not installed (Debian: unzip)"; exit "$AOKIRI_SKIPPED"; }
+need unzip unzip
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
-abort() { fail "$*"; echo "$failures failed"; exit 1; }
-
 zip="$work/cpack/aokiri-$version-windows.zip"
-cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
-  abort "cpack failed: $(tail -n 20 "$work/cpack.log")"
-[ -f "$zip" ] || abort "cpack made no $(basename "$zip"): $(ls "$work/cpack")"
-pass "cpack made $(basename "$zip"), $(stat -c %s "$zip") bytes"
+make_package ZIP "$build" "$work/cpack" "$(basename "$zip")"
 
 names=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
 [ "$names" = "LICENSE.txt README.txt aokiri.scr " ] && pass "holds $names" || fail "holds $names"
