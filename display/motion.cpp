@@ -1,13 +1,11 @@
 #include "motion.h"
 
-namespace {
-
-// Positions are 32-bit and wrap like the machine's registers instead of
-// overflowing: a runaway step must not make the arithmetic undefined.
-int32_t Add(int32_t a, int32_t b)
+int32_t WrappingSum(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
+
+namespace {
 
 int32_t Sub(int32_t a, int32_t b)
 {
@@ -39,17 +37,17 @@ Spans SpansOf(const WindowRect& rect)
 // corner can be turned within one tick.
 void WalkClockwise(MotionState& s, const WindowRect& rect, const Spans& spans)
 {
-    if (s.xPos >= 0 && s.xPos <= spans.spanX && s.yPos == rect.top) s.xPos = Add(s.xPos, s.xStep);
+    if (s.xPos >= 0 && s.xPos <= spans.spanX && s.yPos == rect.top) s.xPos = WrappingSum(s.xPos, s.xStep);
     if (s.xPos == spans.spanX && s.xPos != 0 && s.yPos >= 0 && s.yPos < spans.spanY)
-        s.yPos = Add(s.yPos, s.yStep);
+        s.yPos = WrappingSum(s.yPos, s.yStep);
     if (s.xPos >= 0 && s.xPos <= spans.spanX && s.yPos == spans.spanY) s.xPos = Sub(s.xPos, s.xStep);
     if (s.xPos == 0 && s.yPos > 0 && s.yPos <= spans.spanY) s.yPos = Sub(s.yPos, s.yStep);
 }
 
 void WalkCounterClockwise(MotionState& s, const WindowRect& rect, const Spans& spans)
 {
-    if (s.xPos == 0 && s.yPos >= 0 && s.yPos <= spans.spanY) s.yPos = Add(s.yPos, s.yStep);
-    if (s.yPos == spans.spanY && s.xPos >= 0 && s.xPos < spans.spanX) s.xPos = Add(s.xPos, s.xStep);
+    if (s.xPos == 0 && s.yPos >= 0 && s.yPos <= spans.spanY) s.yPos = WrappingSum(s.yPos, s.yStep);
+    if (s.yPos == spans.spanY && s.xPos >= 0 && s.xPos < spans.spanX) s.xPos = WrappingSum(s.xPos, s.xStep);
     if (s.xPos == spans.spanX && s.yPos > 0 && s.yPos <= spans.spanY) s.yPos = Sub(s.yPos, s.yStep);
     if (s.xPos > 0 && s.xPos <= spans.spanX && s.yPos == rect.top) s.xPos = Sub(s.xPos, s.xStep);
 }
@@ -78,7 +76,7 @@ void MoveImage(MotionState& state, const WindowRect& rect, int16_t moveMode)
         state.yPos = spans.centreY;
         break;
     case MOVE_BOUNCE:
-        state.xPos = Add(state.xPos, state.xStep);
+        state.xPos = WrappingSum(state.xPos, state.xStep);
         state.yPos = Sub(state.yPos, state.yStep);
         break;
     case MOVE_BOUNCE_LEFT:

@@ -51,6 +51,10 @@ struct BlitPlan {
     int32_t srcHeight;
 };
 
+// Positions are 32-bit and wrap like the machine's registers instead of
+// overflowing: a runaway step must not make the arithmetic undefined.
+int32_t WrappingSum(int32_t a, int32_t b);
+
 // Returns the frame index of this tick, 0 to 2.
 int16_t WrapFrameIndex(MotionState& state);
 

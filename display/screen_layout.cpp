@@ -20,12 +20,6 @@ bool Covers(const ScreenArea& screen, const WindowRect& window)
            screen.rect.bottom == window.bottom - window.top;
 }
 
-// Positions wrap as the motion's do.
-int32_t Shifted(int32_t position, int32_t by)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(position) + static_cast<uint32_t>(by));
-}
-
 // [start, start + length) cut to [0, limit): the new start and length, and
 // how far the start moved; all 0 when nothing is left.
 struct Span {
@@ -71,7 +65,7 @@ WindowBlit PlaceOnScreen(const BlitPlan& plan, const ScreenArea& screen)
                           static_cast<int32_t>(x.cut), static_cast<int32_t>(y.cut),
                           static_cast<int32_t>(x.length), static_cast<int32_t>(y.length)};
     }
-    blit.destX = Shifted(blit.destX, screen.originX);
-    blit.destY = Shifted(blit.destY, screen.originY);
+    blit.destX = WrappingSum(blit.destX, screen.originX);
+    blit.destY = WrappingSum(blit.destY, screen.originY);
     return blit;
 }

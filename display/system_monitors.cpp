@@ -1,6 +1,6 @@
 #include "system_monitors.h"
 
-#include "platform.h"
+#include "system_routine.h"
 
 namespace {
 
@@ -26,10 +26,9 @@ int ReadSystemMonitors(WindowRect* monitors, int capacity)
     // Looked up rather than imported, so that the saver still loads where
     // user32 has no such call.
     HMODULE user32 = GetModuleHandleA("USER32.DLL");
-    FARPROC found = user32 ? GetProcAddress(user32, "EnumDisplayMonitors") : nullptr;
-    if (!found || capacity <= 0) return 0;
+    const auto enumerate = user32 ? FindRoutine<EnumMonitorsCall>(user32, "EnumDisplayMonitors") : nullptr;
+    if (!enumerate || capacity <= 0) return 0;
     MonitorList list = {monitors, capacity, 0};
-    reinterpret_cast<EnumMonitorsCall>(reinterpret_cast<void*>(found))(nullptr, nullptr, AddMonitor,
-                                                                        reinterpret_cast<LPARAM>(&list));
+    enumerate(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&list));
     return list.count;
 }

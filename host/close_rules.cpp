@@ -11,6 +11,7 @@
 #include "password_lock.h"
 #include "saver_window.h"
 #include "startup.h"
+#include "system_routine.h"
 #include "waterfall_proc.h"
 
 CloseRulesState closeRules;
@@ -35,8 +36,7 @@ void DetachInputContext(HWND window)
 {
     closeRules.imeModule = GetModuleHandleA("IMM32.DLL");
     if (!closeRules.imeModule) return;
-    closeRules.imeAssociate = reinterpret_cast<ImmAssociateContextProc>(
-        reinterpret_cast<void*>(GetProcAddress(closeRules.imeModule, "ImmAssociateContext")));
+    closeRules.imeAssociate = FindRoutine<ImmAssociateContextProc>(closeRules.imeModule, "ImmAssociateContext");
     if (closeRules.imeAssociate) closeRules.savedImeContext = closeRules.imeAssociate(window, nullptr);
 }
 

@@ -7,19 +7,13 @@
 
 #include "command_line.h"
 #include "startup.h"
+#include "system_routine.h"
 
 PasswordLockState passwordLock;
 
 namespace {
 
 typedef DWORD(WINAPI* ChangePasswordProc)(LPCSTR provider, HWND owner, DWORD, LPVOID);
-
-// GetProcAddress gives a generic routine address; the caller names its type.
-template <typename Proc>
-Proc FindRoutine(HMODULE module, LPCSTR name)
-{
-    return reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 // True when the user's desktop settings ask for a saver password. A value
 // shorter than 4 bytes fills only the low bytes of the zeroed field.

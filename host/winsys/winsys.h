@@ -570,6 +570,13 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR className, LPCSTR title);
 BOOL EnumThreadWindows(DWORD thread, WNDENUMPROC callback, LPARAM param);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM param);
 BOOL GetWindowRect(HWND window, LPRECT rect);
+// Rectangles: empty when right <= left or bottom <= top. IntersectRect and
+// UnionRect return FALSE for an empty result, which is then (0, 0, 0, 0);
+// UnionRect leaves an empty rectangle out.
+BOOL IntersectRect(LPRECT result, const RECT* a, const RECT* b);
+BOOL UnionRect(LPRECT result, const RECT* a, const RECT* b);
+BOOL EqualRect(const RECT* a, const RECT* b);
+BOOL IsRectEmpty(const RECT* rect);
 BOOL GetClientRect(HWND window, LPRECT rect);
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 BOOL ScreenToClient(HWND window, LPPOINT point);

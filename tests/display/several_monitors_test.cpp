@@ -6,6 +6,8 @@
 
 #include "saver_window.h"
 #include "waterfall_proc.h"
+#include "support/headless_monitors.h"
+#include "support/monitors.h"
 #include "support/saver_state.h"
 #include "support/settings_file.h"
 #include "support/test_resources.h"
@@ -66,10 +68,7 @@ protected:
 
     void TearDown() override
     {
-        HeadlessChangeMonitors("1024x768");
-        MSG news;
-        while (PeekMessageA(&news, nullptr, WM_DISPLAYCHANGE, WM_DISPLAYCHANGE, PM_REMOVE)) {
-        }
+        BackToOneMonitor();
         UnregisterClassA("WindowsScreenSaverClass", host.saverInstance);
         RemoveSettingsFile();
     }
@@ -91,8 +90,6 @@ RECT WindowRectOf(HWND window)
     GetWindowRect(window, &rect);
     return rect;
 }
-
-std::vector<LONG> Corners(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 // A primary monitor, a smaller one right of it and lower, and a larger one
 // left of the primary, which puts the virtual screen's corner at a

@@ -164,15 +164,11 @@ public:
     }
 
     // Monitors plugged in or out, or moved: the screen is made again, and
-    // every window hears of it and is painted again.
+    // the windows hear of it.
     void ChangeMonitors(const std::vector<RECT>& monitors)
     {
         screen_.Reshape(monitors, PixelOfColour(DESKTOP_COLOUR));
         DeliverDisplayChange();
-        for (HWND window : std::vector<HWND>(TopLevelWindows())) {
-            InvalidateRect(window, nullptr, TRUE);
-            EnumChildWindows(window, [](HWND child, LPARAM) { return InvalidateRect(child, nullptr, TRUE); }, 0);
-        }
     }
 
     HeadlessSound Sound() const { return sound_; }

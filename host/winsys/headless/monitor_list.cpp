@@ -1,6 +1,5 @@
 #include "monitor_list.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -59,11 +58,8 @@ bool ParseMonitorList(const char* text, std::vector<RECT>& monitors)
 
 RECT BoundingRect(const std::vector<RECT>& monitors)
 {
-    RECT bounds = monitors.empty() ? RECT{0, 0, 0, 0} : monitors.front();
-    for (const RECT& monitor : monitors) {
-        bounds = RECT{std::min(bounds.left, monitor.left), std::min(bounds.top, monitor.top),
-                      std::max(bounds.right, monitor.right), std::max(bounds.bottom, monitor.bottom)};
-    }
+    RECT bounds = {0, 0, 0, 0};
+    for (const RECT& monitor : monitors) UnionRect(&bounds, &bounds, &monitor);
     return bounds;
 }
 

@@ -13,22 +13,10 @@
 namespace winsys {
 namespace {
 
-bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 // The colour depth that WM_DISPLAYCHANGE reports: the layer's screens are
 // all true colour.
 constexpr WPARAM DISPLAY_BITS = 32;
 
-bool IsEmpty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
-
-RECT Overlap(const RECT& a, const RECT& b)
-{
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
 
 HMONITOR MonitorHandle(size_t index) { return reinterpret_cast<HMONITOR>(index + 1); }
 
@@ -42,8 +30,8 @@ std::vector<RECT> Monitors()
     std::vector<RECT> distinct;
     for (const RECT& monitor : TheBackend().Monitors()) {
         const bool seen = std::any_of(distinct.begin(), distinct.end(),
-                                      [&](const RECT& other) { return SameRect(other, monitor); });
-        if (!seen && !IsEmpty(monitor)) distinct.push_back(monitor);
+                                      [&](const RECT& other) { return EqualRect(&other, &monitor); });
+        if (!seen && !IsRectEmpty(&monitor)) distinct.push_back(monitor);
     }
     if (distinct.empty()) distinct.push_back(ScreenRect());
     return distinct;
@@ -53,6 +41,7 @@ void DeliverDisplayChange()
 {
     const LPARAM size = MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     for (HWND window : std::vector<HWND>(TopLevelWindows())) PostMessageA(window, WM_DISPLAYCHANGE, DISPLAY_BITS, size);
+    RepaintEveryWindow();
 }
 
 FARPROC User32Export(LPCSTR name)
@@ -75,8 +64,8 @@ BOOL EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC callback, LPARAM 
     }
     const std::vector<RECT> monitors = winsys::Monitors();
     for (size_t i = 0; i < monitors.size(); ++i) {
-        RECT shown = clip ? winsys::Overlap(monitors[i], *clip) : monitors[i];
-        if (winsys::IsEmpty(shown)) continue;
+        RECT shown = monitors[i];
+        if (clip && !IntersectRect(&shown, &monitors[i], clip)) continue;
         if (!callback(winsys::MonitorHandle(i), nullptr, &shown, param)) break;
     }
     return TRUE;

@@ -15,9 +15,8 @@ LONG Height(const RECT& rect) { return rect.bottom - rect.top; }
 
 RECT Intersection(const RECT& a, const RECT& b)
 {
-    RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top) r = RECT{0, 0, 0, 0};
+    RECT r;
+    IntersectRect(&r, &a, &b);
     return r;
 }
 
@@ -123,6 +122,34 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
     }
     return MAKELONG(dx, dy);
 }
+
+BOOL IntersectRect(LPRECT result, const RECT* a, const RECT* b)
+{
+    *result = RECT{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+                   std::min(a->bottom, b->bottom)};
+    if (!IsRectEmpty(result)) return TRUE;
+    *result = RECT{0, 0, 0, 0};
+    return FALSE;
+}
+
+BOOL UnionRect(LPRECT result, const RECT* a, const RECT* b)
+{
+    if (IsRectEmpty(a)) *result = *b;
+    else if (IsRectEmpty(b)) *result = *a;
+    else
+        *result = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                       std::max(a->bottom, b->bottom)};
+    if (!IsRectEmpty(result)) return TRUE;
+    *result = RECT{0, 0, 0, 0};
+    return FALSE;
+}
+
+BOOL EqualRect(const RECT* a, const RECT* b)
+{
+    return a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
+}
+
+BOOL IsRectEmpty(const RECT* rect) { return rect->right <= rect->left || rect->bottom <= rect->top; }
 
 int GetSystemMetrics(int index)
 {

@@ -26,11 +26,6 @@ std::map<uintptr_t, std::unique_ptr<Window>> windows;
 std::vector<HWND> topLevelWindows;  // top of the stacking order first
 uintptr_t nextHandle = FIRST_WINDOW_HANDLE;
 
-bool Overlap(const RECT& a, const RECT& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 void OffsetTree(Window& window, LONG dx, LONG dy)
 {
     window.rect.left += dx;
@@ -57,7 +52,9 @@ void ExposeArea(const RECT& area, HWND except)
     ReleaseDC(nullptr, screen);
     for (HWND handle : topLevelWindows) {
         Window* window = FindLiveWindow(handle);
-        if (handle != except && (window->style & WS_VISIBLE) && Overlap(window->rect, area)) InvalidateTree(*window);
+        RECT shared;
+        if (handle != except && (window->style & WS_VISIBLE) && IntersectRect(&shared, &window->rect, &area))
+            InvalidateTree(*window);
     }
 }
 
@@ -182,6 +179,11 @@ HWND Create(const WindowClass& windowClass, CREATESTRUCTA& create)
 }
 
 }  // namespace
+
+void RepaintEveryWindow()
+{
+    for (HWND handle : topLevelWindows) InvalidateTree(*FindLiveWindow(handle));
+}
 
 bool AnyWindowOfClass(const WindowClass* windowClass)
 {

@@ -100,9 +100,11 @@ bool PassesWindowFilter(HWND filter, HWND window);
 RECT ScreenRect();
 // The backend's monitors in screen coordinates, each once, the primary first.
 std::vector<RECT> Monitors();
-// The monitors or the screen changed: every top-level window hears of it,
-// as on Windows.
+// The monitors or the screen changed: every top-level window hears of it
+// and every window is painted again, as on Windows.
 void DeliverDisplayChange();
+// Every window needs painting, its background erased.
+void RepaintEveryWindow();
 
 unsigned LiveWindowCount();
 

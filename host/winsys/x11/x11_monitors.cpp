@@ -73,9 +73,8 @@ std::vector<RECT> XineramaMonitors(Display* display)
 
 bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RECT& x, const RECT& y) {
-        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const RECT& x, const RECT& y) { return EqualRect(&x, &y); });
 }
 
 }  // namespace
@@ -126,7 +125,8 @@ bool X11Monitors::Changed(XEvent& event)
     const std::vector<RECT> oldMonitors = monitors_;
     if (randrEventBase_ >= 0) Xrandr()->XRRUpdateConfiguration(&event);
     Read();
-    return !SameRects({oldScreen}, {Screen()}) || !SameRects(oldMonitors, monitors_);
+    const RECT newScreen = Screen();
+    return !EqualRect(&oldScreen, &newScreen) || !SameRects(oldMonitors, monitors_);
 }
 
 }  // namespace winsys

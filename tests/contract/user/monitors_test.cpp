@@ -2,7 +2,7 @@
 // on Windows (Wine) and on the Linux layer: the monitor call looked up in
 // user32 at run time, the virtual screen's metrics, a clip rectangle.
 
-#include "platform.h"
+#include "support/monitors.h"
 
 #include <gtest/gtest.h>
 
@@ -10,34 +10,6 @@
 #include <vector>
 
 namespace {
-
-typedef BOOL(WINAPI* EnumMonitorsCall)(HDC, LPCRECT, MONITORENUMPROC, LPARAM);
-
-EnumMonitorsCall FindEnumDisplayMonitors()
-{
-    HMODULE user32 = GetModuleHandleA("USER32.DLL");
-    return user32 ? reinterpret_cast<EnumMonitorsCall>(
-                        reinterpret_cast<void*>(GetProcAddress(user32, "EnumDisplayMonitors")))
-                  : nullptr;
-}
-
-BOOL CALLBACK Collect(HMONITOR, HDC, LPRECT rect, LPARAM data)
-{
-    reinterpret_cast<std::vector<RECT>*>(data)->push_back(*rect);
-    return TRUE;
-}
-
-std::vector<RECT> ListMonitors(const RECT* clip = nullptr)
-{
-    std::vector<RECT> monitors;
-    EnumMonitorsCall enumerate = FindEnumDisplayMonitors();
-    if (enumerate) {
-        EXPECT_TRUE(enumerate(nullptr, clip, Collect, reinterpret_cast<LPARAM>(&monitors)));
-    }
-    return monitors;
-}
-
-std::vector<LONG> Corners(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 TEST(Monitors, User32LendsTheMonitorCallByName)
 {

@@ -2,6 +2,8 @@
 // finds of several monitors through the layer (the list, the metrics, the
 // screen between them, the message when they change).
 
+#include "support/headless_monitors.h"
+#include "support/monitors.h"
 #include "winsys/headless.h"
 #include "winsys/headless/monitor_list.h"
 
@@ -11,15 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<LONG> Corners(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-
-std::vector<std::vector<LONG>> AllCorners(const std::vector<RECT>& rects)
-{
-    std::vector<std::vector<LONG>> all;
-    for (const RECT& r : rects) all.push_back(Corners(r));
-    return all;
-}
 
 struct ListCase {
     const char* text;
@@ -59,35 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Several monitors, through the layer ----------------------------------
 
-// The news of a change that other windows of the test program were sent.
-void DropDisplayChanges()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, WM_DISPLAYCHANGE, WM_DISPLAYCHANGE, PM_REMOVE)) {
-    }
-}
-
 class SeveralHeadlessMonitors : public testing::Test {
 protected:
-    void TearDown() override
-    {
-        HeadlessChangeMonitors("1024x768");
-        DropDisplayChanges();
-    }
+    void TearDown() override { BackToOneMonitor(); }
 };
-
-BOOL CALLBACK Collect(HMONITOR, HDC, LPRECT rect, LPARAM data)
-{
-    reinterpret_cast<std::vector<RECT>*>(data)->push_back(*rect);
-    return TRUE;
-}
-
-std::vector<RECT> ListMonitors()
-{
-    std::vector<RECT> monitors;
-    EnumDisplayMonitors(nullptr, nullptr, Collect, reinterpret_cast<LPARAM>(&monitors));
-    return monitors;
-}
 
 // A mirrored monitor (the same rectangle twice) counts once; the primary
 // is listed first and gives the screen's size; the virtual screen reaches
@@ -138,7 +106,7 @@ TEST_F(SeveralHeadlessMonitors, ChangedTellEveryTopLevelWindow)
     HWND top = CreateWindowExA(0, "MonitorChangeTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     HWND child = CreateWindowExA(0, "MonitorChangeTestWindow", "", WS_CHILD, 0, 0, 5, 5, top, nullptr, nullptr, nullptr);
     ASSERT_TRUE(top && child);
-    DropDisplayChanges();
+    BackToOneMonitor();
     ASSERT_TRUE(HeadlessChangeMonitors("1280x1024,1024x768+1280+0"));
     std::vector<LPARAM> toTop;
     MSG message;
