@@ -1,8 +1,9 @@
 // The picture: at creation the settings, the frames of the chosen view, the
 // monitors, the animation timer and the looping sound; one frame per tick
 // on each monitor; the layout again when the monitors change; at
-// destruction the frames and the timer given back. Every message, these included, then
-// goes on to SaverDefaultProc, whose result is the procedure's result.
+// destruction the frames and the timer given back. Every message, these
+// included, then goes on to SaverDefaultProc, whose result is the
+// procedure's result.
 #include "waterfall_proc.h"
 
 #include "close_rules.h"

@@ -93,7 +93,8 @@ public:
     // every monitor, and where windows can be.
     virtual RECT VirtualScreen() = 0;
     // The monitors in screen coordinates, the primary first; the core lists
-    // each once.
+    // each once, and takes the virtual screen for the one monitor when
+    // there are none.
     virtual const std::vector<RECT>& Monitors() = 0;
     // A window's device context was given back after drawing on it.
     virtual void Present() = 0;

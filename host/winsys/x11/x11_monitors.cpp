@@ -112,7 +112,6 @@ void X11Monitors::Start()
 void X11Monitors::Read()
 {
     monitors_ = randrEventBase_ >= 0 ? RandrMonitors(display_, root_) : XineramaMonitors(display_);
-    if (monitors_.empty()) monitors_.push_back(Screen());
 }
 
 bool X11Monitors::Changed(XEvent& event)
