@@ -147,15 +147,20 @@ public:
         screen_.DrawMasked(WindowDrawArea(window), image, opaque, at);
     }
 
-    // No glyphs: text is left out of the headless screen (the tests look at
-    // the windows and their texts, not at rendered type).
-    void DrawText(HWND, const RECT&, const std::string&, uint32_t, UINT) override {}
+    void DrawText(HWND window, const RECT& area, const std::string& utf8, uint32_t pixel, UINT format) override
+    {
+        screen_.DrawText(WindowDrawArea(window), area, utf8, pixel, format);
+    }
 
     bool ReadWindowPixel(HWND window, POINT at, uint32_t& pixel) override
     {
         return screen_.ReadPixel(WindowDrawArea(window), at, pixel);
     }
 
+    // Wine's cell, whatever font draws: dialogs are laid out as under Wine
+    // (a group box's frame half a 17-pixel line down), and alike on every
+    // machine. VL Gothic's advances are the cell's widths, so its text fills
+    // the width measured for it; its 15-pixel lines sit inside the 17.
     SIZE MeasureText(const std::string& utf8) override { return FixedTextExtent(utf8, TEXT_CELL); }
 
     void PlayWave(const uint8_t* wave, size_t size, bool loop) override

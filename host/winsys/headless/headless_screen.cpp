@@ -128,4 +128,11 @@ bool HeadlessScreen::ReadPixel(const DrawArea& onScreen, POINT at, uint32_t& pix
     return true;
 }
 
+void HeadlessScreen::DrawText(const DrawArea& onScreen, const RECT& rect, const std::string& utf8, uint32_t pixel,
+                              UINT format)
+{
+    const DrawArea area = InBuffer(onScreen);
+    text_.Draw(screen_, area.visible, Translated(rect, POINT{area.client.left, area.client.top}), utf8, pixel, format);
+}
+
 }  // namespace winsys

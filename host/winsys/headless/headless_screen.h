@@ -3,13 +3,16 @@
 // bitmaps as buffers of the backend's own beside it, drawn onto it as a
 // display server draws its pixmaps onto windows. A stretched copy is made once for each source
 // block, size and stretch mode, as the X11 backend keeps its pixmaps, so
-// that a tick does no filtering.
+// that a tick does no filtering. Texts are drawn into it with FreeType, as
+// the X11 backend's are drawn by the X server.
 #pragma once
 
 #include "../backend.h"
+#include "../freetype/freetype_text.h"
 #include "../user/window_manager.h"
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +43,9 @@ public:
     void Fill(const DrawArea& area, const RECT& rect, uint32_t pixel);
     void DrawMasked(const DrawArea& area, const PixelBuffer& image, const uint8_t* opaque, POINT at);
     bool ReadPixel(const DrawArea& area, POINT at, uint32_t& pixel) const;
+    // Text in the dialogs' font, laid out in `rect` and clipped to it: none
+    // where no font could be opened.
+    void DrawText(const DrawArea& area, const RECT& rect, const std::string& utf8, uint32_t pixel, UINT format);
 
 private:
     struct StretchedCopy {
@@ -62,6 +68,7 @@ private:
     PixelBuffer screen_;
     std::unordered_map<uintptr_t, Image> images_;
     uintptr_t lastImage_ = 0;
+    FreeTypeText text_;
 };
 
 }  // namespace winsys

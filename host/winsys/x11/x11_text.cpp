@@ -1,6 +1,6 @@
 #include "x11_text.h"
 
-#include "../kernel/ansi_text.h"
+#include "../gdi/text_layout.h"
 #include "../library_calls.h"
 
 #include <X11/Xft/Xft.h>
@@ -12,14 +12,8 @@
 namespace winsys {
 namespace {
 
-// 10 points at 96 dots an inch rounds to this em in Wine's dialogs: half-
-// width characters 7 pixels wide.
-constexpr double PIXEL_SIZE = 14.0;
-// The first choices, then fontconfig's own for Japanese.
-constexpr const char* FAMILIES[] = {"VL Gothic", "VL PGothic"};
-constexpr char FALLBACK[] = "sans-serif:lang=ja";
 // A kana that a font with Japanese glyphs has.
-constexpr FcChar32 HIRAGANA_A = 0x3042;
+constexpr FcChar32 HIRAGANA_A = DIALOG_FONT_PROBE;
 
 // fontconfig's functions are found through Xft, which depends on it.
 #define XFT_CALLS(CALL)                                                                                         \
@@ -41,15 +35,15 @@ const XftCalls* Xft()
 
 XftFont* OpenFamily(Display* display, int screen, const char* family)
 {
-    return Xft()->XftFontOpen(display, screen, XFT_FAMILY, XftTypeString, family, XFT_PIXEL_SIZE, XftTypeDouble, PIXEL_SIZE,
-                       nullptr);
+    return Xft()->XftFontOpen(display, screen, XFT_FAMILY, XftTypeString, family, XFT_PIXEL_SIZE, XftTypeDouble,
+                              DIALOG_FONT_PIXELS, nullptr);
 }
 
 XftFont* OpenFallback(Display* display, int screen)
 {
-    FcPattern* pattern = Xft()->FcNameParse(reinterpret_cast<const FcChar8*>(FALLBACK));
+    FcPattern* pattern = Xft()->FcNameParse(reinterpret_cast<const FcChar8*>(DIALOG_FONT_FALLBACK));
     if (!pattern) return nullptr;
-    Xft()->FcPatternAddDouble(pattern, FC_PIXEL_SIZE, PIXEL_SIZE);
+    Xft()->FcPatternAddDouble(pattern, FC_PIXEL_SIZE, DIALOG_FONT_PIXELS);
     FcResult result;
     FcPattern* match = Xft()->XftFontMatch(display, screen, pattern, &result);
     Xft()->FcPatternDestroy(pattern);
@@ -85,7 +79,7 @@ bool X11Text::OpenFont()
     if (tried_) return font_ != nullptr;
     tried_ = true;
     if (!Xft()) return false;
-    for (const char* family : FAMILIES) {
+    for (const char* family : DIALOG_FONT_FAMILIES) {
         XftFont* font = OpenFamily(display_, screen_, family);
         if (font && FamilyOf(font) == family && Xft()->XftCharExists(display_, font, HIRAGANA_A)) {
             font_ = font;
@@ -113,30 +107,23 @@ LONG X11Text::LineHeight() const { return font_->ascent + font_->descent; }
 SIZE X11Text::Measure(const std::string& utf8)
 {
     if (!OpenFont()) return SIZE{0, 0};
-    const auto measure = [this](const std::string& piece) { return LineWidth(piece); };
-    const std::vector<std::string> lines = BreakLines(utf8, 0, false, measure);
-    LONG widest = 0;
-    for (const std::string& line : lines) widest = std::max(widest, LineWidth(line));
-    return SIZE{widest, static_cast<LONG>(lines.size()) * LineHeight()};
+    return TextExtent(utf8, LineHeight(), [this](const std::string& piece) { return LineWidth(piece); });
 }
 
-void X11Text::DrawLine(XftDraw* draw, const RECT& area, LONG top, const std::string& line, uint32_t pixel,
-                       UINT format)
+void X11Text::DrawLine(XftDraw* draw, const PlacedLine& line, uint32_t pixel)
 {
-    LONG left = area.left;
-    if (format & TEXT_CENTRE) left += (area.right - area.left - LineWidth(line)) / 2;
     XRenderColor colour = RenderColour(pixel);
     XftColor xftColour;
     if (!Xft()->XftColorAllocValue(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), &colour,
                             &xftColour))
         return;
-    Xft()->XftDrawStringUtf8(draw, &xftColour, font_, left, top + font_->ascent, reinterpret_cast<const FcChar8*>(line.data()),
-                      static_cast<int>(line.size()));
+    Xft()->XftDrawStringUtf8(draw, &xftColour, font_, line.left, line.top + font_->ascent,
+                      reinterpret_cast<const FcChar8*>(line.text.data()), static_cast<int>(line.text.size()));
     Xft()->XftColorFree(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), &xftColour);
 }
 
-// Lines from the area's top, or one line centred in it; clipped to it, as
-// DrawTextA clips.
+// Lines placed as DrawTextA places them (text_layout.h), clipped to the
+// area as it clips.
 void X11Text::Draw(XWindow target, const RECT& area, const std::string& utf8, uint32_t pixel, UINT format)
 {
     if (utf8.empty() || area.right <= area.left || area.bottom <= area.top || !OpenFont()) return;
@@ -146,17 +133,9 @@ void X11Text::Draw(XWindow target, const RECT& area, const std::string& utf8, ui
                        static_cast<unsigned short>(area.right - area.left),
                        static_cast<unsigned short>(area.bottom - area.top)};
     Xft()->XftDrawSetClipRectangles(draw, 0, 0, &clip, 1);
-    const auto measure = [this](const std::string& piece) { return LineWidth(piece); };
-    const bool single = (format & TEXT_SINGLE_LINE) != 0;
-    std::vector<std::string> lines =
-        single ? std::vector<std::string>{utf8} : BreakLines(utf8, area.right - area.left, format & TEXT_WORD_BREAK, measure);
-    LONG top = area.top;
-    if (single && (format & TEXT_VERTICAL_CENTRE)) top += (area.bottom - area.top - LineHeight()) / 2;
-    for (const std::string& line : lines) {
-        if (top >= area.bottom) break;
-        DrawLine(draw, area, top, line, pixel, format);
-        top += LineHeight();
-    }
+    const std::vector<PlacedLine> lines =
+        PlaceLines(utf8, area, format, LineHeight(), [this](const std::string& piece) { return LineWidth(piece); });
+    for (const PlacedLine& line : lines) DrawLine(draw, line, pixel);
     Xft()->XftDrawDestroy(draw);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../backend.h"
+#include "../gdi/text_layout.h"
 
 #include "xlib.h"
 
@@ -29,7 +30,7 @@ private:
     bool OpenFont();
     LONG LineWidth(const std::string& line);
     LONG LineHeight() const;
-    void DrawLine(_XftDraw* draw, const RECT& area, LONG top, const std::string& line, uint32_t pixel, UINT format);
+    void DrawLine(_XftDraw* draw, const PlacedLine& line, uint32_t pixel);
 
     Display* display_;
     int screen_;
