@@ -4,6 +4,7 @@
 #include "backend.h"
 
 #include "headless/headless_backend.h"
+#include "wayland/wayland_backend.h"
 #include "x11/x11_backend.h"
 
 #include <cstdio>
@@ -27,6 +28,7 @@ struct BackendChoice {
 
 // In the order of preference: a display when there is one.
 constexpr BackendChoice BACKENDS[] = {
+    {"wayland", true, CanRunWayland, MakeWaylandBackend},
     {"x11", true, CanRunX11, MakeX11Backend},
     {"headless", false, [] { return true; }, MakeHeadlessBackend},
 };

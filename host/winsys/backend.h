@@ -1,4 +1,4 @@
-// The seam between the layer's core and a backend (headless or X11): the
+// The seam between the layer's core and a backend (headless, X11, Wayland): the
 // few things that depend on where the windows really are. The core keeps
 // every window, message, timer and GDI object itself; a backend gives it a
 // clock, a screen to draw on and the bitmaps drawn there, input, and sound.
@@ -162,8 +162,8 @@ public:
 };
 
 // The backend of this process, chosen on first use: AOKIRI_VIDEO names it
-// (headless or x11); without it, x11 when DISPLAY is set and the layer has
-// it, else headless.
+// (wayland, x11 or headless); without it, wayland when WAYLAND_DISPLAY is
+// set, then x11 when DISPLAY is, else headless.
 Backend& TheBackend();
 // The backend if one has been chosen yet, else null.
 Backend* ChosenBackend();

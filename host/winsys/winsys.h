@@ -577,6 +577,7 @@ BOOL IntersectRect(LPRECT result, const RECT* a, const RECT* b);
 BOOL UnionRect(LPRECT result, const RECT* a, const RECT* b);
 BOOL EqualRect(const RECT* a, const RECT* b);
 BOOL IsRectEmpty(const RECT* rect);
+BOOL PtInRect(const RECT* rect, POINT point);
 BOOL GetClientRect(HWND window, LPRECT rect);
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 BOOL ScreenToClient(HWND window, LPPOINT point);

@@ -20,7 +20,7 @@ RECT Intersection(const RECT& a, const RECT& b)
 
 bool IsEmpty(const RECT& rect) { return rect.left >= rect.right || rect.top >= rect.bottom; }
 
-RECT BoundsOf(const PixelBuffer& buffer) { return RECT{0, 0, buffer.width, buffer.height}; }
+RECT BoundsOf(SourcePixels buffer) { return RECT{0, 0, buffer.width, buffer.height}; }
 
 RECT RectOf(const PixelBlock& block)
 {
@@ -159,7 +159,7 @@ void ReduceColumns(uint32_t* out, const uint32_t* values, int32_t offset, const 
 // ANDed into one (when that fits on the stack), which then is reduced
 // across the columns of every target pixel; otherwise each source row is.
 // The columns are walked once per chunk, not once per row and pixel.
-void StretchArea(PixelBuffer& target, const RECT& area, const PixelBlock& to, const PixelBuffer& source,
+void StretchArea(PixelView target, const RECT& area, const PixelBlock& to, SourcePixels source,
                  const RECT& readable, const PixelBlock& from, bool colourOnColour)
 {
     const Pick columnPick = colourOnColour ? Pick::LAST : Pick::ALL;
@@ -253,7 +253,7 @@ AxisTaps HalftoneTaps(int32_t sourceLength, int32_t targetLength, int32_t firstT
 
 // Each target pixel is the weighted mean of its source pixels, channel by
 // channel, rounded; one with no readable source pixel keeps what it had.
-void HalftoneArea(PixelBuffer& target, const RECT& area, const PixelBlock& to, const PixelBuffer& source,
+void HalftoneArea(PixelView target, const RECT& area, const PixelBlock& to, SourcePixels source,
                   const RECT& readable, const PixelBlock& from)
 {
     const AxisTaps columns = HalftoneTaps(from.width, to.width, area.left - to.x, area.right - area.left, from.x,
@@ -286,7 +286,7 @@ void HalftoneArea(PixelBuffer& target, const RECT& area, const PixelBlock& to, c
 }
 
 // Equal sizes: each target pixel takes the one source pixel at its place.
-void CopyArea(PixelBuffer& target, RECT area, const PixelBlock& to, const PixelBuffer& source, const RECT& readable,
+void CopyArea(PixelView target, RECT area, const PixelBlock& to, SourcePixels source, const RECT& readable,
               const PixelBlock& from)
 {
     const int64_t dx = int64_t{to.x} - from.x, dy = int64_t{to.y} - from.y;
@@ -319,7 +319,7 @@ RECT Translated(const RECT& rect, POINT by)
                 SaturatedSum(rect.bottom, by.y)};
 }
 
-bool FillPixels(PixelBuffer& target, const RECT& clip, const RECT& area, uint32_t pixel)
+bool FillPixels(PixelView target, const RECT& clip, const RECT& area, uint32_t pixel)
 {
     const RECT reached = Intersection(Intersection(clip, BoundsOf(target)), area);
     if (IsEmpty(reached)) return false;
@@ -330,7 +330,7 @@ bool FillPixels(PixelBuffer& target, const RECT& clip, const RECT& area, uint32_
     return true;
 }
 
-bool StretchPixels(PixelBuffer& target, const RECT& clip, const PixelBlock& to, const PixelBuffer& source,
+bool StretchPixels(PixelView target, const RECT& clip, const PixelBlock& to, SourcePixels source,
                    const RECT& readable, const PixelBlock& from, int mode)
 {
     if (to.width <= 0 || to.height <= 0 || from.width <= 0 || from.height <= 0) return false;
@@ -346,7 +346,7 @@ bool StretchPixels(PixelBuffer& target, const RECT& clip, const PixelBlock& to, 
     return true;
 }
 
-bool DrawMaskedPixels(PixelBuffer& target, const RECT& clip, POINT at, const PixelBuffer& image,
+bool DrawMaskedPixels(PixelView target, const RECT& clip, POINT at, SourcePixels image,
                       const uint8_t* opaque)
 {
     const RECT area = Intersection(Intersection(clip, BoundsOf(target)), RectOf(PixelBlock{at.x, at.y, image.width,

@@ -16,12 +16,34 @@ COLORREF ColourOfPixel(uint32_t pixel);
 // a + b held within a LONG, so that a place far outside every buffer stays
 // outside, whatever the caller passed.
 LONG SaturatedSum(int64_t a, int64_t b);
+
+// Pixels laid out as a PixelBuffer's, wherever they are: the program's own
+// buffer, or memory that a display server reads (Wayland's shared buffers).
+struct PixelView {
+    int32_t width;
+    int32_t height;
+    uint32_t* pixels;
+
+    PixelView(int32_t width, int32_t height, uint32_t* pixels) : width(width), height(height), pixels(pixels) {}
+    PixelView(PixelBuffer& buffer) : PixelView(buffer.width, buffer.height, buffer.pixels.data()) {}
+};
+
+// Pixels that are only read.
+struct SourcePixels {
+    int32_t width;
+    int32_t height;
+    const uint32_t* pixels;
+
+    SourcePixels(int32_t width, int32_t height, const uint32_t* pixels) : width(width), height(height), pixels(pixels) {}
+    SourcePixels(const PixelBuffer& buffer) : SourcePixels(buffer.width, buffer.height, buffer.pixels.data()) {}
+    SourcePixels(const PixelView& view) : SourcePixels(view.width, view.height, view.pixels) {}
+};
 RECT Translated(const RECT& rect, POINT by);
 
 // Each function draws only inside `clip` (target coordinates) and inside
 // the target, and returns whether it reached any pixel there.
 
-bool FillPixels(PixelBuffer& target, const RECT& clip, const RECT& area, uint32_t pixel);
+bool FillPixels(PixelView target, const RECT& clip, const RECT& area, uint32_t pixel);
 
 // Stretches the source block onto the target block as StretchBlt does in
 // the stretch mode given, with positive sizes; equal sizes make it BitBlt's
@@ -41,12 +63,12 @@ bool FillPixels(PixelBuffer& target, const RECT& clip, const RECT& area, uint32_
 // each source pixel weighted by how much of it lies there (a box filter);
 // growing, the two source pixels nearest to the target pixel's centre,
 // weighted by their distance from it (a linear filter).
-bool StretchPixels(PixelBuffer& target, const RECT& clip, const PixelBlock& to, const PixelBuffer& source,
+bool StretchPixels(PixelView target, const RECT& clip, const PixelBlock& to, SourcePixels source,
                    const RECT& readable, const PixelBlock& from, int mode);
 
 // Puts `image` with its top-left corner at `at`, only where `opaque` (one
 // entry a pixel, rows from the top) is not 0.
-bool DrawMaskedPixels(PixelBuffer& target, const RECT& clip, POINT at, const PixelBuffer& image,
+bool DrawMaskedPixels(PixelView target, const RECT& clip, POINT at, SourcePixels image,
                       const uint8_t* opaque);
 
 }  // namespace winsys

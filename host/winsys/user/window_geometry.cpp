@@ -151,6 +151,11 @@ BOOL EqualRect(const RECT* a, const RECT* b)
 
 BOOL IsRectEmpty(const RECT* rect) { return rect->right <= rect->left || rect->bottom <= rect->top; }
 
+BOOL PtInRect(const RECT* rect, POINT point)
+{
+    return point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
+}
+
 int GetSystemMetrics(int index)
 {
     switch (index) {

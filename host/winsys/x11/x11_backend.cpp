@@ -12,8 +12,8 @@
 #include "../user/input.h"
 #include "../alsa/wave_player.h"
 #include "../user/window_manager.h"
+#include "../key_symbols.h"
 #include "x11_images.h"
-#include "x11_keys.h"
 #include "x11_monitors.h"
 #include "x11_text.h"
 
@@ -426,7 +426,7 @@ private:
         case KeyPress:
         case KeyRelease:
             lastCursor_ = POINT{event.xkey.x_root, event.xkey.y_root};
-            DeliverKey(VirtualKeyOf(XLookupKeysym(&event.xkey, 0)), event.type == KeyPress);
+            DeliverKey(VirtualKeyOf(static_cast<uint32_t>(XLookupKeysym(&event.xkey, 0))), event.type == KeyPress);
             break;
         case ButtonPress:
         case ButtonRelease:

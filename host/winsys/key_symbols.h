@@ -1,14 +1,15 @@
-// X key symbols as Windows' virtual keys.
+// Key symbols (X11's, which xkbcommon shares with it for Wayland) as
+// Windows' virtual keys.
 #pragma once
 
-#include "../winsys.h"
+#include "winsys.h"
 
-#include <X11/Xlib.h>
+#include <cstdint>
 
 namespace winsys {
 
 // The virtual key of a key symbol; a key that Windows names no virtual key
 // for is 0xFF, as Windows reports such keys, so that it is still a key.
-UINT VirtualKeyOf(KeySym symbol);
+UINT VirtualKeyOf(uint32_t symbol);
 
 }  // namespace winsys

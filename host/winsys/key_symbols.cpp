@@ -1,4 +1,4 @@
-#include "x11_keys.h"
+#include "key_symbols.h"
 
 #include <X11/keysym.h>
 
@@ -9,7 +9,7 @@ constexpr UINT UNNAMED_KEY = 0xFF;
 constexpr UINT VK_F1_KEY = 0x70;
 
 struct KeyName {
-    KeySym symbol;
+    uint32_t symbol;
     UINT virtualKey;
 };
 
@@ -23,7 +23,7 @@ constexpr KeyName NAMED_KEYS[] = {
 
 }  // namespace
 
-UINT VirtualKeyOf(KeySym symbol)
+UINT VirtualKeyOf(uint32_t symbol)
 {
     if (symbol >= XK_a && symbol <= XK_z) return static_cast<UINT>('A' + (symbol - XK_a));
     if (symbol >= XK_A && symbol <= XK_Z) return static_cast<UINT>(symbol);

@@ -1,0 +1,74 @@
+#include "shared_pixels.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace winsys {
+namespace {
+
+// The name a memfd shows in /proc/PID/maps, the compositor's too.
+constexpr char MEMORY_NAME[] = "aokiri-pixels";
+
+const wl_buffer_listener BUFFER_LISTENER = {[](void* slot, wl_buffer* buffer) {
+    static_cast<void>(buffer);
+    *static_cast<bool*>(slot) = false;
+}};
+
+}  // namespace
+
+std::unique_ptr<SharedPixels> SharedPixels::Make(wl_shm* shm, int32_t width, int32_t height, int buffers)
+{
+    if (width <= 0 || height <= 0 || buffers <= 0 || width > INT32_MAX / 4 / height / buffers) return nullptr;
+    const size_t size = static_cast<size_t>(width) * height * 4 * buffers;
+    const int file = memfd_create(MEMORY_NAME, MFD_CLOEXEC);
+    if (file < 0) return nullptr;
+    void* memory = MAP_FAILED;
+    if (ftruncate(file, static_cast<off_t>(size)) == 0)
+        memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+    if (memory == MAP_FAILED) {
+        close(file);
+        return nullptr;
+    }
+    std::unique_ptr<SharedPixels> pixels(new SharedPixels(width, height, file, memory, size));
+    wl_shm_pool* pool = wl_shm_create_pool(shm, file, static_cast<int32_t>(size));
+    pixels->buffers_.resize(static_cast<size_t>(buffers));
+    for (int i = 0; i < buffers; ++i) {
+        Slot& slot = pixels->buffers_[static_cast<size_t>(i)];
+        slot.buffer = wl_shm_pool_create_buffer(pool, i * width * height * 4, width, height, width * 4,
+                                                WL_SHM_FORMAT_XRGB8888);
+        wl_buffer_add_listener(slot.buffer, &BUFFER_LISTENER, &slot.busy);
+    }
+    // The buffers keep the pool's memory for as long as they live.
+    wl_shm_pool_destroy(pool);
+    return pixels;
+}
+
+SharedPixels::SharedPixels(int32_t width, int32_t height, int file, void* memory, size_t size)
+    : width_(width), height_(height), file_(file), memory_(memory), size_(size)
+{
+}
+
+SharedPixels::~SharedPixels()
+{
+    for (Slot& slot : buffers_) wl_buffer_destroy(slot.buffer);
+    munmap(memory_, size_);
+    close(file_);
+}
+
+uint32_t* SharedPixels::Start(int buffer) const
+{
+    return static_cast<uint32_t*>(memory_) + static_cast<size_t>(buffer) * width_ * height_;
+}
+
+PixelView SharedPixels::View(int buffer) { return PixelView(width_, height_, Start(buffer)); }
+
+SourcePixels SharedPixels::Source(int buffer) const { return SourcePixels(width_, height_, Start(buffer)); }
+
+int SharedPixels::BusyCount() const
+{
+    int count = 0;
+    for (const Slot& slot : buffers_) count += slot.busy ? 1 : 0;
+    return count;
+}
+
+}  // namespace winsys

@@ -1,0 +1,53 @@
+// Pixels in memory shared with the compositor: one memfd holding a few
+// equal buffers, one wl_shm pool over it and a wl_buffer on each. The
+// compositor reads a buffer from the moment it is attached until it
+// releases it; until then it must not be written.
+#pragma once
+
+#include "../gdi/pixels.h"
+
+#include <wayland-client.h>
+
+#include <memory>
+#include <vector>
+
+namespace winsys {
+
+class SharedPixels {
+public:
+    // Null when the memory cannot be had.
+    static std::unique_ptr<SharedPixels> Make(wl_shm* shm, int32_t width, int32_t height, int buffers);
+    ~SharedPixels();
+    SharedPixels(const SharedPixels&) = delete;
+    SharedPixels& operator=(const SharedPixels&) = delete;
+
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    PixelView View(int buffer);
+    SourcePixels Source(int buffer) const;
+    wl_buffer* Buffer(int buffer) const { return buffers_[buffer].buffer; }
+
+    // The compositor may be reading it: attached, not released since.
+    bool Busy(int buffer) const { return buffers_[buffer].busy; }
+    void MarkAttached(int buffer) { buffers_[buffer].busy = true; }
+    // How many of them the compositor holds.
+    int BusyCount() const;
+
+private:
+    struct Slot {
+        wl_buffer* buffer = nullptr;
+        bool busy = false;
+    };
+
+    SharedPixels(int32_t width, int32_t height, int file, void* memory, size_t size);
+    uint32_t* Start(int buffer) const;
+
+    int32_t width_;
+    int32_t height_;
+    int file_;
+    void* memory_;
+    size_t size_;
+    std::vector<Slot> buffers_;
+};
+
+}  // namespace winsys

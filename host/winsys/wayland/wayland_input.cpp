@@ -1,0 +1,177 @@
+#include "wayland_input.h"
+
+#include "../key_symbols.h"
+#include "../user/input.h"
+
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+
+namespace winsys {
+namespace {
+
+// xkbcommon's key codes are the kernel's plus 8, as X11's are.
+constexpr uint32_t XKB_KEYCODE_OFFSET = 8;
+
+UINT ButtonMessage(uint32_t button)
+{
+    switch (button) {
+    case BTN_LEFT: return WM_LBUTTONDOWN;
+    case BTN_MIDDLE: return WM_MBUTTONDOWN;
+    case BTN_RIGHT: return WM_RBUTTONDOWN;
+    default: return 0;  // further buttons
+    }
+}
+
+WaylandInput* InputOf(void* data) { return static_cast<WaylandInput*>(data); }
+
+}  // namespace
+
+const wl_seat_listener WaylandInput::SEAT_LISTENER = {
+    [](void* data, wl_seat*, uint32_t capabilities) { InputOf(data)->Capabilities(capabilities); },
+    [](void*, wl_seat*, const char*) {},
+};
+
+const wl_pointer_listener WaylandInput::POINTER_LISTENER = {
+    [](void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+        WaylandInput* input = InputOf(data);
+        input->enterSerial_ = serial;
+        input->PointerAt(surface, x, y, true);
+        input->HideCursorOver();
+    },
+    [](void* data, wl_pointer*, uint32_t, wl_surface*) { InputOf(data)->pointerPane_ = nullptr; },
+    [](void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
+        WaylandInput* input = InputOf(data);
+        if (input->pointerPane_) input->PointerAt(nullptr, x, y, false);
+    },
+    [](void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+        if (!InputOf(data)->pointerPane_) return;
+        if (const UINT message = ButtonMessage(button)) DeliverButton(message, state == WL_POINTER_BUTTON_STATE_PRESSED);
+    },
+    // the wheel, as on X11, closes nothing
+    [](void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {},
+    [](void*, wl_pointer*) {},
+    [](void*, wl_pointer*, uint32_t) {},
+    [](void*, wl_pointer*, uint32_t, uint32_t) {},
+    [](void*, wl_pointer*, uint32_t, int32_t) {},
+    [](void*, wl_pointer*, uint32_t, int32_t) {},
+};
+
+const wl_keyboard_listener WaylandInput::KEYBOARD_LISTENER = {
+    [](void* data, wl_keyboard*, uint32_t format, int32_t file, uint32_t size) {
+        InputOf(data)->TakeKeymap(format, file, size);
+    },
+    // Keys already held as the focus comes are not pressed now.
+    [](void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+        WaylandInput* input = InputOf(data);
+        if (input->paneOf_(surface)) ++input->focusedSurfaces_;
+    },
+    [](void* data, wl_keyboard*, uint32_t, wl_surface* surface) {
+        WaylandInput* input = InputOf(data);
+        if (!surface || !input->paneOf_(surface) || input->focusedSurfaces_ == 0) return;
+        if (--input->focusedSurfaces_ == 0) input->focusLeft_ = true;
+    },
+    [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) { InputOf(data)->Key(key, state); },
+    [](void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {},
+    [](void*, wl_keyboard*, int32_t, int32_t) {},
+};
+
+WaylandInput::WaylandInput(std::function<Pane*(wl_surface*)> paneOf)
+    : paneOf_(std::move(paneOf)), xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS))
+{
+}
+
+WaylandInput::~WaylandInput()
+{
+    if (pointer_) wl_pointer_destroy(pointer_);
+    if (keyboard_) wl_keyboard_destroy(keyboard_);
+    if (seat_) wl_seat_destroy(seat_);
+    if (keymap_) xkb_keymap_unref(keymap_);
+    if (xkb_) xkb_context_unref(xkb_);
+}
+
+void WaylandInput::SetSeat(wl_seat* seat)
+{
+    if (seat_) {  // one seat is enough: the program has one pointer and one keyboard
+        wl_seat_destroy(seat);
+        return;
+    }
+    seat_ = seat;
+    wl_seat_add_listener(seat_, &SEAT_LISTENER, this);
+}
+
+void WaylandInput::Capabilities(uint32_t capabilities)
+{
+    if ((capabilities & WL_SEAT_CAPABILITY_POINTER) && !pointer_) {
+        pointer_ = wl_seat_get_pointer(seat_);
+        wl_pointer_add_listener(pointer_, &POINTER_LISTENER, this);
+    }
+    if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !keyboard_) {
+        keyboard_ = wl_seat_get_keyboard(seat_);
+        wl_keyboard_add_listener(keyboard_, &KEYBOARD_LISTENER, this);
+    }
+}
+
+// The first place seen is where the pointer stands, not a move; every
+// later one, entering another pane included, is a move.
+void WaylandInput::PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y, bool entering)
+{
+    if (entering) pointerPane_ = paneOf_(surface);
+    if (!pointerPane_) return;
+    const RECT area = pointerPane_->Area();
+    const int32_t scale = pointerPane_->Scale();
+    const POINT at = {area.left + static_cast<LONG>(std::floor(wl_fixed_to_double(x) * scale)),
+                      area.top + static_cast<LONG>(std::floor(wl_fixed_to_double(y) * scale))};
+    const bool first = !position_;
+    position_ = at;
+    if (!first) DeliverPointerMotion(at);
+}
+
+void WaylandInput::ShowCursor(bool shown)
+{
+    cursorShown_ = shown;
+    HideCursorOver();
+}
+
+// No cursor image is set over a shown cursor: the compositor's stays.
+void WaylandInput::HideCursorOver()
+{
+    if (pointer_ && pointerPane_ && !cursorShown_) wl_pointer_set_cursor(pointer_, enterSerial_, nullptr, 0, 0);
+}
+
+void WaylandInput::TakeKeymap(uint32_t format, int file, uint32_t size)
+{
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
+        if (text != MAP_FAILED) {
+            xkb_keymap* keymap = xkb_keymap_new_from_string(xkb_, static_cast<const char*>(text),
+                                                            XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+            munmap(text, size);
+            if (keymap) {
+                if (keymap_) xkb_keymap_unref(keymap_);
+                keymap_ = keymap;
+            }
+        }
+    }
+    close(file);
+}
+
+void WaylandInput::Key(uint32_t key, uint32_t state)
+{
+    if (!keymap_) return;
+    const xkb_keysym_t* symbols = nullptr;
+    const int count = xkb_keymap_key_get_syms_by_level(keymap_, key + XKB_KEYCODE_OFFSET, 0, 0, &symbols);
+    const uint32_t symbol = count > 0 ? symbols[0] : XKB_KEY_NoSymbol;
+    DeliverKey(VirtualKeyOf(symbol), state == WL_KEYBOARD_KEY_STATE_PRESSED);
+}
+
+bool WaylandInput::TakeFocusLoss()
+{
+    const bool lost = focusLeft_ && focusedSurfaces_ == 0;
+    focusLeft_ = false;
+    return lost;
+}
+
+}  // namespace winsys

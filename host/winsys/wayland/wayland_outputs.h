@@ -1,0 +1,61 @@
+// The compositor's outputs as the program's monitors: each output's place
+// in the compositor's space (xdg-output's logical position, else the
+// output's own) and its size in the output's own pixels, so that frames
+// are drawn as sharp as the output shows them. The order is the one the
+// compositor announced them in; Wayland names no primary output.
+#pragma once
+
+#include "../winsys.h"
+
+#include <wayland-client.h>
+#include "xdg-output-unstable-v1.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace winsys {
+
+struct Output {
+    uint32_t name = 0;  // the registry's
+    wl_output* output = nullptr;
+    zxdg_output_v1* xdgOutput = nullptr;
+    POINT place = {0, 0};
+    SIZE size = {0, 0};
+    int32_t scale = 1;
+    bool described = false;  // the first "done" came
+
+    RECT Rect() const { return RECT{place.x, place.y, place.x + size.cx, place.y + size.cy}; }
+};
+
+class WaylandOutputs {
+public:
+    ~WaylandOutputs();
+
+    void SetXdgOutputManager(zxdg_output_manager_v1* manager);
+    void Add(wl_registry* registry, uint32_t name, uint32_t version);
+    // False when the global was not an output.
+    bool Remove(uint32_t name);
+
+    // The described outputs.
+    std::vector<const Output*> Described() const;
+    const Output* Find(wl_output* output) const;
+    const std::vector<RECT>& Monitors() const { return monitors_; }
+    RECT Screen() const;
+
+    // Reads the monitors again from the outputs described: whether they
+    // changed since the last call.
+    bool TakeChange();
+
+private:
+    static const wl_output_listener OUTPUT_LISTENER;
+    static const zxdg_output_v1_listener XDG_OUTPUT_LISTENER;
+
+    void ListenForPlace(Output& output);
+
+    zxdg_output_manager_v1* xdgOutputManager_ = nullptr;
+    std::vector<std::unique_ptr<Output>> outputs_;
+    std::vector<RECT> monitors_;
+};
+
+}  // namespace winsys

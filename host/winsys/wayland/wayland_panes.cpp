@@ -1,0 +1,322 @@
+#include "wayland_panes.h"
+
+#include "../user/window_manager.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace winsys {
+namespace {
+
+constexpr char LAYER_NAMESPACE[] = "aokiri";
+constexpr uint32_t ALL_EDGES = ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                               ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
+// A list of changed rectangles longer than this becomes the one that holds
+// them all: a few strips stay cheap to copy, and the list stays short.
+constexpr size_t MOST_RECTS = 8;
+// How many round trips a drawing waits for the compositor to give a
+// buffer back before it draws into the one it holds.
+constexpr int RELEASE_ROUND_TRIPS = 4;
+
+bool IsEmpty(const RECT& rect) { return IsRectEmpty(&rect) != FALSE; }
+
+RECT Common(const RECT& a, const RECT& b)
+{
+    RECT common;
+    IntersectRect(&common, &a, &b);
+    return common;
+}
+
+void AddRect(std::vector<RECT>& rects, const RECT& rect)
+{
+    if (IsEmpty(rect)) return;
+    rects.push_back(rect);
+    if (rects.size() <= MOST_RECTS) return;
+    RECT all = rects.front();
+    for (const RECT& each : rects) UnionRect(&all, &all, &each);
+    rects.assign(1, all);
+}
+
+// a less b, as up to four rectangles: above, below, left, right of b.
+std::vector<RECT> Uncovered(const RECT& a, const RECT& b)
+{
+    const RECT overlap = Common(a, b);
+    if (IsEmpty(overlap)) return {a};
+    std::vector<RECT> pieces = {
+        {a.left, a.top, a.right, overlap.top},
+        {a.left, overlap.bottom, a.right, a.bottom},
+        {a.left, overlap.top, overlap.left, overlap.bottom},
+        {overlap.right, overlap.top, a.right, overlap.bottom},
+    };
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(), IsEmpty), pieces.end());
+    return pieces;
+}
+
+void CopyRect(PixelView to, SourcePixels from, const RECT& rect)
+{
+    const size_t width = static_cast<size_t>(rect.right - rect.left);
+    for (LONG y = rect.top; y < rect.bottom; ++y)
+        std::memcpy(&to.pixels[static_cast<size_t>(y) * to.width + rect.left],
+                    &from.pixels[static_cast<size_t>(y) * from.width + rect.left], width * 4);
+}
+
+LONG Width(const RECT& rect) { return rect.right - rect.left; }
+LONG Height(const RECT& rect) { return rect.bottom - rect.top; }
+
+void AskToClose(HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+}  // namespace
+
+const zwlr_layer_surface_v1_listener Pane::LAYER_LISTENER = {
+    [](void* data, zwlr_layer_surface_v1* surface, uint32_t serial, uint32_t, uint32_t) {
+        Pane* pane = static_cast<Pane*>(data);
+        zwlr_layer_surface_v1_ack_configure(surface, serial);
+        pane->configured_ = true;
+        pane->commitWanted_ = true;
+    },
+    [](void* data, zwlr_layer_surface_v1*) { static_cast<Pane*>(data)->closed_ = true; },
+};
+
+const xdg_surface_listener Pane::XDG_SURFACE_LISTENER = {
+    [](void* data, xdg_surface* surface, uint32_t serial) {
+        Pane* pane = static_cast<Pane*>(data);
+        xdg_surface_ack_configure(surface, serial);
+        pane->configured_ = true;
+        pane->commitWanted_ = true;
+    },
+};
+
+// The compositor's proposed sizes are not taken: a window keeps the size
+// the program gives it, and a full-screen one is its output's.
+const xdg_toplevel_listener Pane::TOPLEVEL_LISTENER = {
+    [](void*, xdg_toplevel*, int32_t, int32_t, wl_array*) {},
+    [](void* data, xdg_toplevel*) { AskToClose(static_cast<Pane*>(data)->window_); },
+    [](void*, xdg_toplevel*, int32_t, int32_t) {},
+    [](void*, xdg_toplevel*, wl_array*) {},
+};
+
+Pane::Pane(const WaylandShell& shell, HWND window, const RECT& area, int32_t scale)
+    : shell_(shell), window_(window), area_(area), scale_(scale), surface_(wl_compositor_create_surface(shell.compositor))
+{
+}
+
+std::unique_ptr<Pane> Pane::ForScreen(const WaylandShell& shell, HWND window, const Output& output)
+{
+    const RECT area = output.Rect();
+    // A buffer's size must be a whole number of the scale's steps.
+    const bool scalable = Width(area) % output.scale == 0 && Height(area) % output.scale == 0;
+    std::unique_ptr<Pane> pane(new Pane(shell, window, area, scalable ? output.scale : 1));
+    pane->output_ = output.output;
+    if (shell.layerShell)
+        pane->MakeLayerSurface(output.output);
+    else
+        pane->MakeToplevel("", output.output);
+    pane->MakeCanvas();
+    return pane;
+}
+
+std::unique_ptr<Pane> Pane::ForWindow(const WaylandShell& shell, HWND window, const RECT& area, const std::string& title)
+{
+    std::unique_ptr<Pane> pane(new Pane(shell, window, area, 1));
+    pane->MakeToplevel(title, nullptr);
+    pane->MakeCanvas();
+    return pane;
+}
+
+Pane::~Pane()
+{
+    if (subsurface_) wl_subsurface_destroy(subsurface_);
+    if (frameSurface_) wl_surface_destroy(frameSurface_);
+    if (layerSurface_) zwlr_layer_surface_v1_destroy(layerSurface_);
+    if (toplevel_) xdg_toplevel_destroy(toplevel_);
+    if (xdgSurface_) xdg_surface_destroy(xdgSurface_);
+    wl_surface_destroy(surface_);
+}
+
+void Pane::MakeLayerSurface(wl_output* output)
+{
+    layerSurface_ = zwlr_layer_shell_v1_get_layer_surface(shell_.layerShell, surface_, output,
+                                                          ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, LAYER_NAMESPACE);
+    zwlr_layer_surface_v1_add_listener(layerSurface_, &LAYER_LISTENER, this);
+    zwlr_layer_surface_v1_set_anchor(layerSurface_, ALL_EDGES);
+    zwlr_layer_surface_v1_set_size(layerSurface_, 0, 0);
+    // Over panels and bars too, moving none of them.
+    zwlr_layer_surface_v1_set_exclusive_zone(layerSurface_, -1);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface_,
+                                                      ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+    wl_surface_commit(surface_);
+}
+
+void Pane::MakeToplevel(const std::string& title, wl_output* fullScreenOn)
+{
+    xdgSurface_ = xdg_wm_base_get_xdg_surface(shell_.windowManager, surface_);
+    xdg_surface_add_listener(xdgSurface_, &XDG_SURFACE_LISTENER, this);
+    toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
+    xdg_toplevel_add_listener(toplevel_, &TOPLEVEL_LISTENER, this);
+    xdg_toplevel_set_title(toplevel_, title.c_str());
+    xdg_toplevel_set_app_id(toplevel_, "aokiri");
+    if (fullScreenOn) {
+        xdg_toplevel_set_fullscreen(toplevel_, fullScreenOn);
+    } else {
+        // A window of one size: tiling compositors float it.
+        xdg_toplevel_set_min_size(toplevel_, Width(area_), Height(area_));
+        xdg_toplevel_set_max_size(toplevel_, Width(area_), Height(area_));
+    }
+    wl_surface_commit(surface_);
+}
+
+void Pane::MakeCanvas()
+{
+    canvas_ = SharedPixels::Make(shell_.shm, std::max(LONG{1}, Width(area_)), std::max(LONG{1}, Height(area_)), 2);
+    latest_ = 0;
+    staleIn_[0].clear();
+    staleIn_[1].clear();
+    canvasShown_ = false;
+    commitWanted_ = true;
+}
+
+void Pane::MoveTo(const RECT& area)
+{
+    const bool resized = Width(area) != Width(area_) || Height(area) != Height(area_);
+    area_ = area;
+    if (!resized) return;
+    HideImage();
+    MakeCanvas();
+    if (toplevel_ && !output_) {
+        xdg_toplevel_set_min_size(toplevel_, Width(area_), Height(area_));
+        xdg_toplevel_set_max_size(toplevel_, Width(area_), Height(area_));
+    }
+}
+
+void Pane::CopyStale(int from, int to)
+{
+    for (const RECT& rect : staleIn_[to]) CopyRect(canvas_->View(to), canvas_->Source(from), rect);
+    staleIn_[to].clear();
+}
+
+PixelView Pane::WritableCanvas()
+{
+    if (canvas_->Busy(latest_)) {
+        const int other = 1 - latest_;
+        for (int trip = 0; trip < RELEASE_ROUND_TRIPS && canvas_->Busy(other); ++trip) wl_display_roundtrip(shell_.display);
+        if (!canvas_->Busy(other)) {
+            CopyStale(latest_, other);
+            latest_ = other;
+        }
+    }
+    return canvas_->View(latest_);
+}
+
+PixelView Pane::CanvasFor(const RECT& rect)
+{
+    if (image_ && !IsEmpty(Common(rect, imageRect_))) {
+        LayDown(imageRect_);
+        HideImage();
+    }
+    return WritableCanvas();
+}
+
+void Pane::Damage(const RECT& rect)
+{
+    const RECT onCanvas = Common(RECT{0, 0, Width(area_), Height(area_)},
+                                 RECT{rect.left - area_.left, rect.top - area_.top, rect.right - area_.left,
+                                      rect.bottom - area_.top});
+    AddRect(damage_, onCanvas);
+    AddRect(staleIn_[1 - latest_], onCanvas);
+}
+
+// The shown image's pixels inside `rect` go onto the canvas.
+void Pane::LayDown(const RECT& rect)
+{
+    const RECT part = Common(rect, imageRect_);
+    if (IsEmpty(part)) return;
+    PixelView canvas = WritableCanvas();
+    const RECT canvasRect = {0, 0, canvas.width, canvas.height};
+    const PixelBlock to = {part.left - area_.left, part.top - area_.top, Width(part), Height(part)};
+    const PixelBlock from = {part.left - imageRect_.left, part.top - imageRect_.top, Width(part), Height(part)};
+    StretchPixels(canvas, canvasRect, to, image_->Source(0), RECT{0, 0, image_->Width(), image_->Height()}, from,
+                  COLORONCOLOR);
+    Damage(part);
+}
+
+void Pane::HideImage()
+{
+    if (!image_) return;
+    image_ = nullptr;
+    imageChanged_ = true;
+}
+
+bool Pane::ShowImage(const SharedPixels& image, POINT at)
+{
+    const RECT rect = {at.x, at.y, at.x + image.Width(), at.y + image.Height()};
+    RECT inside;
+    IntersectRect(&inside, &rect, &area_);
+    const bool placeable = (at.x - area_.left) % scale_ == 0 && (at.y - area_.top) % scale_ == 0 &&
+                           image.Width() % scale_ == 0 && image.Height() % scale_ == 0;
+    if (!shell_.subcompositor || !EqualRect(&inside, &rect) || !placeable) return false;
+    if (image_ && !EqualRect(&imageRect_, &rect))
+        for (const RECT& strip : Uncovered(imageRect_, rect)) LayDown(strip);
+    imageChanged_ = imageChanged_ || image_ != &image || !EqualRect(&imageRect_, &rect);
+    image_ = &image;
+    imageRect_ = rect;
+    return true;
+}
+
+void Pane::ImageForgotten(const SharedPixels& image)
+{
+    if (image_ != &image) return;
+    LayDown(imageRect_);
+    HideImage();
+    Present();
+}
+
+bool Pane::ReadPixel(POINT at, uint32_t& pixel) const
+{
+    if (!PtInRect(&area_, at)) return false;
+    if (image_ && PtInRect(&imageRect_, at)) {
+        pixel = image_->Source(0).pixels[static_cast<size_t>(at.y - imageRect_.top) * image_->Width() +
+                                         (at.x - imageRect_.left)];
+        return true;
+    }
+    const SourcePixels canvas = canvas_->Source(latest_);
+    pixel = canvas.pixels[static_cast<size_t>(at.y - area_.top) * canvas.width + (at.x - area_.left)];
+    return true;
+}
+
+void Pane::Present()
+{
+    if (!configured_ || !canvas_) return;
+    if (imageChanged_) {
+        if (!frameSurface_) {
+            frameSurface_ = wl_compositor_create_surface(shell_.compositor);
+            subsurface_ = wl_subcompositor_get_subsurface(shell_.subcompositor, frameSurface_, surface_);
+        }
+        if (image_) {
+            wl_subsurface_set_position(subsurface_, (imageRect_.left - area_.left) / scale_,
+                                       (imageRect_.top - area_.top) / scale_);
+            wl_surface_set_buffer_scale(frameSurface_, scale_);
+            wl_surface_attach(frameSurface_, image_->Buffer(0), 0, 0);
+            wl_surface_damage_buffer(frameSurface_, 0, 0, image_->Width(), image_->Height());
+        } else {
+            wl_surface_attach(frameSurface_, nullptr, 0, 0);
+        }
+        wl_surface_commit(frameSurface_);
+        imageChanged_ = false;
+        commitWanted_ = true;
+    }
+    if (!damage_.empty() || !canvasShown_) {
+        wl_surface_set_buffer_scale(surface_, scale_);
+        wl_surface_attach(surface_, canvas_->Buffer(latest_), 0, 0);
+        if (!canvasShown_) damage_.assign(1, RECT{0, 0, canvas_->Width(), canvas_->Height()});
+        for (const RECT& rect : damage_)
+            wl_surface_damage_buffer(surface_, rect.left, rect.top, Width(rect), Height(rect));
+        damage_.clear();
+        canvas_->MarkAttached(latest_);
+        canvasShown_ = true;
+        commitWanted_ = true;
+    }
+    if (commitWanted_) wl_surface_commit(surface_);
+    commitWanted_ = false;
+}
+
+}  // namespace winsys

@@ -1,0 +1,127 @@
+// A pane: one surface of the compositor's showing one of the program's
+// top-level windows, or, for a full-screen window, its part on one output.
+// Its pixels are a canvas of two shared buffers, drawn into while the
+// compositor does not hold it; a kept image drawn whole and unclipped (a
+// frame of the saver) goes above the canvas on a subsurface of its own
+// instead, so that a tick attaches that image's buffer and copies nothing.
+// Where the image moves away, the strips it uncovers are laid down into
+// the canvas from the image, so that they keep its last pixels there, as
+// on Windows, where nothing is erased.
+#pragma once
+
+#include "../gdi/pixels.h"
+#include "shared_pixels.h"
+#include "wayland_outputs.h"
+
+#include <wayland-client.h>
+#include "xdg-shell.h"
+// The protocol names an argument "namespace", which C++ reserves.
+#define namespace layer_namespace
+#include "wlr-layer-shell-unstable-v1.h"
+#undef namespace
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace winsys {
+
+// What a pane is made with: the compositor's globals, those it lacks null.
+struct WaylandShell {
+    wl_display* display = nullptr;
+    wl_compositor* compositor = nullptr;
+    wl_subcompositor* subcompositor = nullptr;
+    wl_shm* shm = nullptr;
+    xdg_wm_base* windowManager = nullptr;
+    zwlr_layer_shell_v1* layerShell = nullptr;
+};
+
+class Pane {
+public:
+    // A full-screen window's part on `output` (its area the output's):
+    // a layer surface above everything that takes the keyboard, or, where
+    // the compositor has no layer shell, a full-screen toplevel there.
+    static std::unique_ptr<Pane> ForScreen(const WaylandShell& shell, HWND window, const Output& output);
+    // A window of its own (a dialog), `area` its client area on the screen.
+    static std::unique_ptr<Pane> ForWindow(const WaylandShell& shell, HWND window, const RECT& area,
+                                           const std::string& title);
+    ~Pane();
+    Pane(const Pane&) = delete;
+    Pane& operator=(const Pane&) = delete;
+
+    HWND Window() const { return window_; }
+    wl_output* OnOutput() const { return output_; }
+    RECT Area() const { return area_; }
+    int32_t Scale() const { return scale_; }
+    bool Owns(wl_surface* surface) const { return surface == surface_ || surface == frameSurface_; }
+    // The compositor took it away (its output went).
+    bool Closed() const { return closed_; }
+
+    // The window moved or changed its size: a new size starts on a new
+    // canvas, black, as the window is painted again.
+    void MoveTo(const RECT& area);
+
+    // The canvas to draw on inside `rect` (screen coordinates), with the
+    // image shown above laid down into it first where the drawing may
+    // reach it. Canvas coordinates are screen ones less Area()'s corner.
+    PixelView CanvasFor(const RECT& rect);
+    // What was drawn there, to be shown at the next Present.
+    void Damage(const RECT& rect);
+    // Shows `image` above the canvas with its corner at `at` (screen
+    // coordinates); false when it cannot be (not wholly on this pane, or
+    // a place the output's scale cannot put it at): the caller draws it.
+    bool ShowImage(const SharedPixels& image, POINT at);
+    // The image is going: its pixels stay on the canvas.
+    void ImageForgotten(const SharedPixels& image);
+    bool ReadPixel(POINT at, uint32_t& pixel) const;
+
+    // Hands what changed to the compositor, once it has said how the
+    // surface is to be shown.
+    void Present();
+    // Buffers of the canvas that the compositor holds.
+    int BuffersHeld() const { return canvas_ ? canvas_->BusyCount() : 0; }
+
+private:
+    Pane(const WaylandShell& shell, HWND window, const RECT& area, int32_t scale);
+    void MakeLayerSurface(wl_output* output);
+    void MakeToplevel(const std::string& title, wl_output* fullScreenOn);
+    void MakeCanvas();
+
+    // The canvas buffer that holds the latest pixels, made writable: when
+    // the compositor holds it, the other one takes over, brought up to date.
+    PixelView WritableCanvas();
+    void CopyStale(int from, int to);
+    void LayDown(const RECT& rect);
+    void HideImage();
+
+    static const zwlr_layer_surface_v1_listener LAYER_LISTENER;
+    static const xdg_surface_listener XDG_SURFACE_LISTENER;
+    static const xdg_toplevel_listener TOPLEVEL_LISTENER;
+
+    WaylandShell shell_;
+    HWND window_;
+    wl_output* output_ = nullptr;
+    RECT area_;
+    int32_t scale_;
+    wl_surface* surface_ = nullptr;
+    zwlr_layer_surface_v1* layerSurface_ = nullptr;
+    xdg_surface* xdgSurface_ = nullptr;
+    xdg_toplevel* toplevel_ = nullptr;
+    bool configured_ = false;
+    bool closed_ = false;
+    bool commitWanted_ = false;
+
+    std::unique_ptr<SharedPixels> canvas_;
+    int latest_ = 0;
+    bool canvasShown_ = false;
+    std::vector<RECT> damage_;
+    std::vector<RECT> staleIn_[2];  // where each buffer is behind the latest
+
+    wl_surface* frameSurface_ = nullptr;
+    wl_subsurface* subsurface_ = nullptr;
+    const SharedPixels* image_ = nullptr;
+    RECT imageRect_ = {};
+    bool imageChanged_ = false;
+};
+
+}  // namespace winsys
