@@ -95,6 +95,12 @@ void UseOverriddenSettings(const DaemonCommand& command)
     setenv("AOKIRI_CONFIG_DIR", folder.c_str(), 1);
 }
 
+bool NamesDisplay(const char* variable)
+{
+    const char* name = std::getenv(variable);
+    return name && *name;
+}
+
 // The saver and its preview are pictures for a person: with no display to
 // show them on, they end at once rather than run unseen.
 int StartWindowsProgram(int argumentCount, char** arguments)
@@ -102,8 +108,14 @@ int StartWindowsProgram(int argumentCount, char** arguments)
     WinsysSetProgramArguments(argumentCount, arguments);
     const LPCSTR tail = FindCommandTail(GetCommandLineA(), CharNextA);
     const SwitchChoice choice = ChooseSwitch(tail);
+    if (choice.mode == MODE_PREVIEW) WinsysNeedOtherProgramsWindows();
+    if (choice.mode == MODE_PREVIEW && !WinsysWindowsCanBeSeen() && NamesDisplay("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "aokiri: /p, -root and -window-id name X windows, and this Wayland session has no X "
+                             "display (DISPLAY) to find them on\n");
+        return kUnusableExitCode;
+    }
     if ((choice.mode == MODE_FULL_SCREEN || choice.mode == MODE_PREVIEW) && !WinsysWindowsCanBeSeen()) {
-        std::fprintf(stderr, "aokiri: no display could be opened (DISPLAY); AOKIRI_VIDEO=headless runs without one\n");
+        std::fprintf(stderr, "aokiri: no display could be opened (WAYLAND_DISPLAY, DISPLAY); AOKIRI_VIDEO=headless runs without one\n");
         return kNoDisplayExitCode;
     }
     const std::string reason = UnusableReason(choice, tail);

@@ -22,20 +22,22 @@ constexpr UINT NO_BACKEND_EXIT_CODE = 2;
 struct BackendChoice {
     const char* name;
     bool showsWindows;  // to a person, rather than to tests and pictures
+    bool seesOtherPrograms;  // their windows, for the program to draw in
     bool (*canRun)();
     std::unique_ptr<Backend> (*make)();
 };
 
 // In the order of preference: a display when there is one.
 constexpr BackendChoice BACKENDS[] = {
-    {"wayland", true, CanRunWayland, MakeWaylandBackend},
-    {"x11", true, CanRunX11, MakeX11Backend},
-    {"headless", false, [] { return true; }, MakeHeadlessBackend},
+    {"wayland", true, false, CanRunWayland, MakeWaylandBackend},
+    {"x11", true, true, CanRunX11, MakeX11Backend},
+    {"headless", false, true, [] { return true; }, MakeHeadlessBackend},
 };
 
 std::unique_ptr<Backend> chosen;
 // Taken because nothing else could run: its windows show nobody anything.
 bool fallback = false;
+bool otherProgramsWindowsNeeded = false;
 
 // A backend asked for by name must start; otherwise the next one that can
 // run here is taken, as SDL falls back from one video driver to the next.
@@ -44,7 +46,8 @@ std::unique_ptr<Backend> ChooseBackend()
     const char* wanted = std::getenv("AOKIRI_VIDEO");
     const bool named = wanted && *wanted;
     for (const BackendChoice& choice : BACKENDS) {
-        if (named ? std::strcmp(wanted, choice.name) != 0 : !choice.canRun()) continue;
+        const bool fits = choice.canRun() && (choice.seesOtherPrograms || !otherProgramsWindowsNeeded);
+        if (named ? std::strcmp(wanted, choice.name) != 0 : !fits) continue;
         if (std::unique_ptr<Backend> backend = choice.make()) {
             fallback = !named && !choice.showsWindows;
             return backend;
@@ -67,6 +70,8 @@ Backend& TheBackend()
 }
 
 Backend* ChosenBackend() { return chosen.get(); }
+
+void NeedOtherProgramsWindows() { otherProgramsWindowsNeeded = true; }
 
 bool BackendIsFallback() { return fallback; }
 

@@ -165,6 +165,10 @@ public:
 // (wayland, x11 or headless); without it, wayland when WAYLAND_DISPLAY is
 // set, then x11 when DISPLAY is, else headless.
 Backend& TheBackend();
+// The program is to draw in a window of another program (a preview, in an
+// X window): unless one is named, only a backend that sees other programs'
+// windows is taken, which Wayland's is not. Before the first TheBackend().
+void NeedOtherProgramsWindows();
 // The backend if one has been chosen yet, else null.
 Backend* ChosenBackend();
 // Whether the chosen backend was taken only because no other could run

@@ -10,6 +10,9 @@ void WinsysSetProgramArguments(int argumentCount, char** arguments);
 // backend that is taken only because no display could be opened shows
 // nobody anything. Chooses the backend.
 bool WinsysWindowsCanBeSeen();
+// The program will draw in another program's window: call before the
+// backend is chosen (WinsysWindowsCanBeSeen).
+void WinsysNeedOtherProgramsWindows();
 
 // Calls WinMain with the command line's tail and returns its result; a
 // program whose WinMain ends the process through ExitProcess never comes back.

@@ -131,6 +131,21 @@ for tail in /s "/p 1234"; do
     fail "no display, $tail: said '$(cat "$work/no-display.out")'"
 done
 
+# A Wayland display that does not answer is no display either; and /p, as
+# -root and -window-id, names an X window, which a Wayland session without
+# an X display has nowhere: that tail is unusable, and ends with -1.
+for case in "/s|2|no display could be opened" "/p 1234|255|name X windows"; do
+  IFS='|' read -r tail expected said <<<"$case"
+  code=0
+  # shellcheck disable=SC2086  # the tail's words
+  env -u AOKIRI_VIDEO -u DISPLAY WAYLAND_DISPLAY=aokiri-none AOKIRI_CONFIG_DIR="$work/config" timeout 20 "$saver" \
+    $tail >"$work/wayland-only.out" 2>&1 || code=$?
+  [ "$code" = "$expected" ] && pass "Wayland without a compositor, $tail: exit code $expected" ||
+    fail "Wayland without a compositor, $tail: exit code $code"
+  grep -q "$said" "$work/wayland-only.out" && pass "Wayland without a compositor, $tail: says so" ||
+    fail "Wayland without a compositor, $tail: said '$(cat "$work/wayland-only.out")'"
+done
+
 # Named, without AOKIRI_TICKS, it runs on the real clock: a tick every
 # 400 ms, not a core's worth of ticks. A value of AOKIRI_TICKS that is no
 # number is said and taken as none.

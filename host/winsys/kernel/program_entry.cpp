@@ -15,6 +15,8 @@ void WinsysSetProgramArguments(int argumentCount, char** arguments)
     winsys::SetProgramArguments(argumentCount, arguments);
 }
 
+void WinsysNeedOtherProgramsWindows() { winsys::NeedOtherProgramsWindows(); }
+
 bool WinsysWindowsCanBeSeen()
 {
     winsys::TheBackend();
