@@ -293,7 +293,7 @@ SIZE FreeTypeText::Measure(const std::string& utf8)
     return TextExtent(utf8, fonts->LineHeight(), [fonts](const std::string& piece) { return fonts->Width(piece); });
 }
 
-void FreeTypeText::Draw(PixelBuffer& target, const RECT& clip, const RECT& area, const std::string& utf8,
+void FreeTypeText::Draw(PixelView target, const RECT& clip, const RECT& area, const std::string& utf8,
                         uint32_t pixel, UINT format)
 {
     const RECT whole = {0, 0, target.width, target.height};
@@ -315,7 +315,7 @@ void FreeTypeText::Draw(PixelBuffer& target, const RECT& clip, const RECT& area,
             const int64_t toY = std::min<int64_t>(top + glyph.rows, inside.bottom);
             for (int64_t y = fromY; y < toY; ++y) {
                 const uint8_t* coverage = glyph.coverage.data() + (y - top) * glyph.width;
-                uint32_t* row = target.pixels.data() + y * target.width;
+                uint32_t* row = target.pixels + y * target.width;
                 for (int64_t x = fromX; x < toX; ++x)
                     if (const uint8_t ink = coverage[x - left]) row[x] = Blend(row[x], pixel, ink);
             }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "../backend.h"
+#include "../gdi/pixels.h"
 
 #include <memory>
 #include <string>
@@ -29,7 +30,7 @@ public:
 
     // Draws `utf8` in `area` as DrawTextA does with `format` (the TEXT_
     // flags), inside `clip` as well; both in the target's coordinates.
-    void Draw(PixelBuffer& target, const RECT& clip, const RECT& area, const std::string& utf8, uint32_t pixel,
+    void Draw(PixelView target, const RECT& clip, const RECT& area, const std::string& utf8, uint32_t pixel,
               UINT format);
     // The widest line and the lines' height; {0, 0} without a font.
     SIZE Measure(const std::string& utf8);

@@ -10,6 +10,7 @@
 #include "wayland_backend.h"
 
 #include "../alsa/wave_player.h"
+#include "../freetype/freetype_text.h"
 #include "../kernel/ansi_text.h"
 #include "../user/input.h"
 #include "../user/window_manager.h"
@@ -46,8 +47,8 @@ constexpr uint32_t LAYER_SHELL_VERSION = 1;
 constexpr int POINTER_ROUND_TRIPS = 4;
 // A frame on monitors of two sizes, and room for a change.
 constexpr size_t STRETCHED_COPIES = 4;
-// What the text functions measure with until glyphs can be drawn.
-constexpr SIZE TEXT_CELL = {7, 14};
+// Wine's dialog font's cell.
+constexpr SIZE TEXT_CELL = {7, 17};
 
 [[noreturn]] void CompositorGone()
 {
@@ -288,8 +289,21 @@ public:
         });
     }
 
-    void DrawText(HWND, const RECT&, const std::string&, uint32_t, UINT) override {}
-    SIZE MeasureText(const std::string& utf8) override { return FixedTextExtent(utf8, TEXT_CELL); }
+    void DrawText(HWND window, const RECT& rect, const std::string& utf8, uint32_t pixel, UINT format) override
+    {
+        const DrawArea area = WindowDrawArea(window);
+        const RECT reach = Translated(rect, POINT{area.client.left, area.client.top});
+        DrawOnPanes(window, area, reach, [&](PixelView canvas, const RECT& clip, POINT shift) {
+            text_.Draw(canvas, clip, Translated(reach, shift), utf8, pixel, format);
+        });
+    }
+
+    // Without a font, the cell of Wine's dialog font, so that dialogs still
+    // lay out.
+    SIZE MeasureText(const std::string& utf8) override
+    {
+        return text_.Usable() ? text_.Measure(utf8) : FixedTextExtent(utf8, TEXT_CELL);
+    }
 
     bool ReadWindowPixel(HWND window, POINT at, uint32_t& pixel) override
     {
@@ -511,6 +525,7 @@ private:
     WaylandOutputs outputs_;
     WaylandInput input_;
     WindowRegistry windows_;
+    FreeTypeText text_;
     std::vector<std::unique_ptr<Pane>> panes_;
     std::unordered_map<uintptr_t, Image> images_;
     uintptr_t lastImage_ = 0;
