@@ -13,8 +13,9 @@ AOKIRI_PACKAGES=(
   cmake ninja-build g++ pkg-config
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine wine64 xvfb xauth x11-utils xdotool imagemagick icoutils
-  libgtest-dev libbenchmark-dev libx11-dev libxft-dev libxres-dev libxrandr-dev libxinerama-dev x11-xserver-utils
+  libgtest-dev libbenchmark-dev libx11-dev libxft-dev libfreetype-dev libxres-dev libxrandr-dev libxinerama-dev x11-xserver-utils
   libasound2-dev libpng-dev
+  libwayland-dev wayland-protocols libxkbcommon-dev sway grim wtype weston
   fonts-vlgothic fonts-wine locales clang
   dpkg-dev lintian desktop-file-utils libxml2-utils unzip
   xscreensaver xscreensaver-data mate-screensaver dbus-daemon libglib2.0-bin

@@ -193,7 +193,8 @@ public:
         } else if (IsScreenWindow(*window)) {
             CoverOutputs(handle);
         } else if (!HasPane(handle)) {
-            panes_.push_back(Pane::ForWindow(shell_, handle, ClientRectOnScreen(handle), Utf8OfAnsi(window->title)));
+            panes_.push_back(Pane::ForWindow(shell_, handle, ClientRectOnScreen(handle), Utf8OfAnsi(window->title),
+                                             OwnedByScreenWindow(*window)));
             InvalidateRect(handle, nullptr, TRUE);
         }
         Present();
@@ -419,6 +420,12 @@ private:
         panes_.erase(std::remove_if(panes_.begin(), panes_.end(),
                                     [&](const std::unique_ptr<Pane>& pane) { return pane->OnOutput() == output; }),
                      panes_.end());
+    }
+
+    static bool OwnedByScreenWindow(const Window& window)
+    {
+        const Window* owner = window.owner ? FindLiveWindow(window.owner) : nullptr;
+        return owner && IsScreenWindow(*owner);
     }
 
     bool HasPane(HWND window) const

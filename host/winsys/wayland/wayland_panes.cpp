@@ -108,17 +108,21 @@ std::unique_ptr<Pane> Pane::ForScreen(const WaylandShell& shell, HWND window, co
     std::unique_ptr<Pane> pane(new Pane(shell, window, area, scalable ? output.scale : 1));
     pane->output_ = output.output;
     if (shell.layerShell)
-        pane->MakeLayerSurface(output.output);
+        pane->MakeLayerSurface(output.output, true);
     else
         pane->MakeToplevel("", output.output);
     pane->MakeCanvas();
     return pane;
 }
 
-std::unique_ptr<Pane> Pane::ForWindow(const WaylandShell& shell, HWND window, const RECT& area, const std::string& title)
+std::unique_ptr<Pane> Pane::ForWindow(const WaylandShell& shell, HWND window, const RECT& area, const std::string& title,
+                                      bool overScreen)
 {
     std::unique_ptr<Pane> pane(new Pane(shell, window, area, 1));
-    pane->MakeToplevel(title, nullptr);
+    if (overScreen && shell.layerShell)
+        pane->MakeLayerSurface(nullptr, false);
+    else
+        pane->MakeToplevel(title, nullptr);
     pane->MakeCanvas();
     return pane;
 }
@@ -133,13 +137,18 @@ Pane::~Pane()
     wl_surface_destroy(surface_);
 }
 
-void Pane::MakeLayerSurface(wl_output* output)
+void Pane::MakeLayerSurface(wl_output* output, bool fullScreen)
 {
     layerSurface_ = zwlr_layer_shell_v1_get_layer_surface(shell_.layerShell, surface_, output,
                                                           ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, LAYER_NAMESPACE);
     zwlr_layer_surface_v1_add_listener(layerSurface_, &LAYER_LISTENER, this);
-    zwlr_layer_surface_v1_set_anchor(layerSurface_, ALL_EDGES);
-    zwlr_layer_surface_v1_set_size(layerSurface_, 0, 0);
+    if (fullScreen) {
+        zwlr_layer_surface_v1_set_anchor(layerSurface_, ALL_EDGES);
+        zwlr_layer_surface_v1_set_size(layerSurface_, 0, 0);
+    } else {
+        zwlr_layer_surface_v1_set_size(layerSurface_, static_cast<uint32_t>(Width(area_)),
+                                       static_cast<uint32_t>(Height(area_)));
+    }
     // Over panels and bars too, moving none of them.
     zwlr_layer_surface_v1_set_exclusive_zone(layerSurface_, -1);
     zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface_,
@@ -186,6 +195,9 @@ void Pane::MoveTo(const RECT& area)
         xdg_toplevel_set_min_size(toplevel_, Width(area_), Height(area_));
         xdg_toplevel_set_max_size(toplevel_, Width(area_), Height(area_));
     }
+    if (layerSurface_ && !output_)
+        zwlr_layer_surface_v1_set_size(layerSurface_, static_cast<uint32_t>(Width(area_)),
+                                       static_cast<uint32_t>(Height(area_)));
 }
 
 void Pane::CopyStale(int from, int to)

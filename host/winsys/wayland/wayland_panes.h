@@ -43,8 +43,11 @@ public:
     // the compositor has no layer shell, a full-screen toplevel there.
     static std::unique_ptr<Pane> ForScreen(const WaylandShell& shell, HWND window, const Output& output);
     // A window of its own (a dialog), `area` its client area on the screen.
+    // One that a full-screen window owns (a message box over the saver)
+    // goes on the overlay layer too, centred, where the toplevels below
+    // the full-screen panes would hide it.
     static std::unique_ptr<Pane> ForWindow(const WaylandShell& shell, HWND window, const RECT& area,
-                                           const std::string& title);
+                                           const std::string& title, bool overScreen);
     ~Pane();
     Pane(const Pane&) = delete;
     Pane& operator=(const Pane&) = delete;
@@ -83,7 +86,7 @@ public:
 
 private:
     Pane(const WaylandShell& shell, HWND window, const RECT& area, int32_t scale);
-    void MakeLayerSurface(wl_output* output);
+    void MakeLayerSurface(wl_output* output, bool fullScreen);
     void MakeToplevel(const std::string& title, wl_output* fullScreenOn);
     void MakeCanvas();
 
