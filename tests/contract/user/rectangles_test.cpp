@@ -55,4 +55,12 @@ TEST(Rectangles, EmptyIsNoWidthOrNoHeight)
     EXPECT_FALSE(IsRectEmpty(&full));
 }
 
+// The left and top edges are inside, the right and bottom ones outside.
+TEST(Rectangles, PointInsideIsHalfOpen)
+{
+    const RECT rect = {-5, 10, 20, 30};
+    for (POINT inside : {POINT{-5, 10}, POINT{19, 29}, POINT{0, 20}}) EXPECT_TRUE(PtInRect(&rect, inside));
+    for (POINT outside : {POINT{20, 20}, POINT{0, 30}, POINT{-6, 20}, POINT{0, 9}}) EXPECT_FALSE(PtInRect(&rect, outside));
+}
+
 }  // namespace

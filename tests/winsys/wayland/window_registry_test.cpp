@@ -1,0 +1,139 @@
+// The list of the program's windows on a Wayland display, through which a
+// second saver finds the first: another live process's windows are found
+// by class and title, a process's own and a dead one's are not, and
+// displays do not mix.
+
+#include "winsys/wayland/window_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace winsys {
+namespace {
+
+const HWND SAVER = reinterpret_cast<HWND>(0x10040);
+
+class WindowRegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/aokiri-registry-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        runtime_ = folder;
+        const char* previous = std::getenv("XDG_RUNTIME_DIR");
+        previousRuntime_ = previous ? previous : "";
+        hadRuntime_ = previous != nullptr;
+        setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        EndChild();
+        if (hadRuntime_)
+            setenv("XDG_RUNTIME_DIR", previousRuntime_.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        std::system(("rm -rf '" + runtime_ + "'").c_str());
+    }
+
+    // Another process lists a window on `display` and lives on until
+    // EndChild, or dies at once when `dies`.
+    void ListInChild(const std::string& display, const char* className, const char* title, bool dies = false)
+    {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        child_ = fork();
+        ASSERT_GE(child_, 0);
+        if (child_ == 0) {
+            WindowRegistry registry(display);
+            registry.Add(SAVER, className, title);
+            if (write(ready[1], "x", 1) != 1 || dies) _exit(0);
+            pause();
+            _exit(0);
+        }
+        char byte;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        close(ready[1]);
+        if (dies) EndChild();
+    }
+
+    void EndChild()
+    {
+        if (child_ <= 0) return;
+        kill(child_, SIGTERM);
+        waitpid(child_, nullptr, 0);
+        child_ = 0;
+    }
+
+    std::string runtime_;
+    std::string previousRuntime_;
+    bool hadRuntime_ = false;
+    pid_t child_ = 0;
+};
+
+TEST_F(WindowRegistryTest, AnotherProcesssWindowIsFoundByClassAndTitleAndDescribed)
+{
+    ListInChild("wayland-1", "WindowsScreenSaverClass", "Screen Saver");
+    WindowRegistry registry("wayland-1");
+    const HWND found = registry.Find("windowsscreensaverclass", "SCREEN SAVER");
+    ASSERT_NE(found, nullptr);
+    ForeignWindow description;
+    ASSERT_TRUE(registry.Describe(found, description));
+    EXPECT_EQ(description.className, "WindowsScreenSaverClass");
+    EXPECT_EQ(description.title, "Screen Saver");
+    EXPECT_NE(registry.Find(nullptr, "Screen Saver"), nullptr) << "a null class takes any";
+}
+
+struct Miss {
+    const char* name;
+    const char* listedOn;
+    const char* className;
+    const char* title;
+};
+
+class WindowRegistryMisses : public WindowRegistryTest, public ::testing::WithParamInterface<Miss> {};
+
+TEST_P(WindowRegistryMisses, FindsNothing)
+{
+    const Miss& miss = GetParam();
+    ListInChild(miss.listedOn, "WindowsScreenSaverClass", "Screen Saver");
+    WindowRegistry registry("wayland-1");
+    EXPECT_EQ(registry.Find(miss.className, miss.title), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowRegistryMisses,
+                         ::testing::Values(Miss{"AnotherClass", "wayland-1", "Other", "Screen Saver"},
+                                           Miss{"AnotherTitle", "wayland-1", "WindowsScreenSaverClass", "Other"},
+                                           Miss{"AnotherDisplay", "wayland-2", "WindowsScreenSaverClass", "Screen Saver"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowRegistryTest, ADeadProcesssWindowIsNotFoundAndItsEntryGoes)
+{
+    ListInChild("wayland-1", "WindowsScreenSaverClass", "Screen Saver", true);
+    WindowRegistry registry("wayland-1");
+    EXPECT_EQ(registry.Find("WindowsScreenSaverClass", nullptr), nullptr);
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + runtime_ + "/aokiri')\"").c_str()), 0) << "the stale entry stays";
+}
+
+TEST_F(WindowRegistryTest, TheProcesssOwnWindowsAreNotForeignAndARemovedOneIsGone)
+{
+    WindowRegistry registry("wayland-1");
+    registry.Add(SAVER, "WindowsScreenSaverClass", "Screen Saver");
+    EXPECT_EQ(registry.Find("WindowsScreenSaverClass", nullptr), nullptr);
+    registry.Remove(SAVER);
+    ListInChild("wayland-1", "WindowsScreenSaverClass", "Screen Saver");
+    const HWND found = registry.Find("WindowsScreenSaverClass", nullptr);
+    ASSERT_NE(found, nullptr);
+    EndChild();
+    ForeignWindow description;
+    EXPECT_FALSE(registry.Describe(found, description)) << "the window went with its process";
+}
+
+}  // namespace
+}  // namespace winsys
