@@ -2,10 +2,12 @@
 // the headless backend: the dialog's grey, push buttons with their edges,
 // the default button's frame and the focus rectangle, radio boxes, group
 // box frames, sunken texts, icons and the picture, sampled where Wine
-// draws them. Headless draws no glyphs: text is checked through its
-// measurement and its conversion to UTF-8, never as rendered type.
+// draws them; and ink where their texts are. How glyphs are placed and
+// drawn is the FreeType text's own suite's (winsys/freetype); here text is
+// checked through the layout's measurement and its conversion to UTF-8.
 
 #include "platform.h"
+#include "winsys/freetype/freetype_text.h"
 #include "winsys/kernel/ansi_text.h"
 #include "winsys/gdi/gdi_objects.h"
 #include "winsys/headless.h"
@@ -14,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -172,6 +175,41 @@ TEST(DialogPaint, SunkenTextsHaveAShadowAboveAndAHighlightBelow)
         }
     });
     EXPECT_EQ(texts, 2u);
+}
+
+// Where a control's text is, and nothing else is drawn: a region of it,
+// its right and bottom (0 or less) counted back from the control's edges.
+TEST(DialogPaint, TextsLeaveInkWhereTheirControlsShowThem)
+{
+    if (!winsys::FreeTypeText().Usable()) GTEST_SKIP() << "no font for FreeType here (fonts-vlgothic is not installed)";
+    struct Place {
+        const char* what;
+        int id;
+        RECT region;
+    };
+    const Place places[] = {
+        {"OK, inside its focus frame", IDOK, {5, 5, -5, -5}},
+        {"Cancel, inside its edges", IDCANCEL, {5, 5, -5, -5}},
+        {"group 1016's caption, above its frame", 1016, {8, 0, 40, 7}},
+        {"radio 1000's text, after its box", 1000, {17, 0, 0, 0}},
+        {"radio 1001's text, after its box", 1001, {17, 0, 0, 0}},
+    };
+    std::vector<int> inked;
+    WithPaintedSettingsDialog([&](HWND dialog) {
+        for (const Place& place : places) {
+            RECT rect;
+            GetWindowRect(GetDlgItem(dialog, place.id), &rect);
+            const LONG right = place.region.right > 0 ? rect.left + place.region.right : rect.right + place.region.right;
+            const LONG bottom =
+                place.region.bottom > 0 ? rect.top + place.region.bottom : rect.bottom + place.region.bottom;
+            int ink = 0;
+            for (LONG y = rect.top + place.region.top; y < bottom; ++y)
+                for (LONG x = rect.left + place.region.left; x < right; ++x) ink += HeadlessScreenPixel(x, y) != FACE;
+            inked.push_back(ink);
+        }
+    });
+    ASSERT_EQ(inked.size(), std::size(places));
+    for (size_t i = 0; i < inked.size(); ++i) EXPECT_GT(inked[i], 20) << places[i].what;
 }
 
 // Icons and the picture take their image's size from their top-left
