@@ -346,6 +346,8 @@ private:
         } else if (kind == zwlr_layer_shell_v1_interface.name && !std::getenv("AOKIRI_WAYLAND_NO_LAYER_SHELL")) {
             shell_.layerShell = Bind<zwlr_layer_shell_v1>(registry_, name, zwlr_layer_shell_v1_interface, version,
                                                           LAYER_SHELL_VERSION);
+        } else if (kind == wp_viewporter_interface.name) {
+            shell_.viewporter = Bind<wp_viewporter>(registry_, name, wp_viewporter_interface, version, 1);
         } else if (kind == zxdg_output_manager_v1_interface.name) {
             outputs_.SetXdgOutputManager(Bind<zxdg_output_manager_v1>(registry_, name, zxdg_output_manager_v1_interface,
                                                                       version, XDG_OUTPUT_VERSION));

@@ -7,7 +7,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cmath>
 
 namespace winsys {
 namespace {
@@ -120,10 +119,7 @@ void WaylandInput::PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y, bo
 {
     if (entering) pointerPane_ = paneOf_(surface);
     if (!pointerPane_) return;
-    const RECT area = pointerPane_->Area();
-    const int32_t scale = pointerPane_->Scale();
-    const POINT at = {area.left + static_cast<LONG>(std::floor(wl_fixed_to_double(x) * scale)),
-                      area.top + static_cast<LONG>(std::floor(wl_fixed_to_double(y) * scale))};
+    const POINT at = pointerPane_->ScreenPoint(wl_fixed_to_double(x), wl_fixed_to_double(y));
     const bool first = !position_;
     position_ = at;
     if (!first) DeliverPointerMotion(at);

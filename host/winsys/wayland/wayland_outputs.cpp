@@ -28,11 +28,23 @@ const wl_output_listener WaylandOutputs::OUTPUT_LISTENER = {
 
 const zxdg_output_v1_listener WaylandOutputs::XDG_OUTPUT_LISTENER = {
     [](void* data, zxdg_output_v1*, int32_t x, int32_t y) { static_cast<Output*>(data)->place = POINT{x, y}; },
-    [](void*, zxdg_output_v1*, int32_t, int32_t) {},
+    [](void* data, zxdg_output_v1*, int32_t width, int32_t height) {
+        static_cast<Output*>(data)->logicalSize = SIZE{width, height};
+    },
     [](void*, zxdg_output_v1*) {},
     [](void*, zxdg_output_v1*, const char*) {},
     [](void*, zxdg_output_v1*, const char*) {},
 };
+
+// A scale of 1.5 shows 1200 pixels of a mode as 800 logical ones; the
+// places of outputs of one scale then stay side by side in its pixels.
+RECT Output::Rect() const
+{
+    const bool logicalKnown = logicalSize.cx > 0 && logicalSize.cy > 0;
+    const int64_t x = logicalKnown ? int64_t{place.x} * size.cx / logicalSize.cx : int64_t{place.x} * scale;
+    const int64_t y = logicalKnown ? int64_t{place.y} * size.cy / logicalSize.cy : int64_t{place.y} * scale;
+    return RECT{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + size.cx), static_cast<LONG>(y + size.cy)};
+}
 
 WaylandOutputs::~WaylandOutputs()
 {

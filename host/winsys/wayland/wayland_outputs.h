@@ -1,7 +1,7 @@
-// The compositor's outputs as the program's monitors: each output's place
-// in the compositor's space (xdg-output's logical position, else the
-// output's own) and its size in the output's own pixels, so that frames
-// are drawn as sharp as the output shows them. The order is the one the
+// The compositor's outputs as the program's monitors, in the outputs' own
+// pixels, so that frames are drawn as sharp as the output shows them: each
+// output's size is its mode's, and its place the compositor's (xdg-output's
+// logical position, else the output's own) grown by the output's scale. The order is the one the
 // compositor announced them in; Wayland names no primary output.
 #pragma once
 
@@ -20,12 +20,13 @@ struct Output {
     uint32_t name = 0;  // the registry's
     wl_output* output = nullptr;
     zxdg_output_v1* xdgOutput = nullptr;
-    POINT place = {0, 0};
-    SIZE size = {0, 0};
+    POINT place = {0, 0};        // logical
+    SIZE logicalSize = {0, 0};  // xdg-output's, where it says
+    SIZE size = {0, 0};          // the mode's
     int32_t scale = 1;
     bool described = false;  // the first "done" came
 
-    RECT Rect() const { return RECT{place.x, place.y, place.x + size.cx, place.y + size.cy}; }
+    RECT Rect() const;
 };
 
 class WaylandOutputs {

@@ -3,6 +3,7 @@
 #include "../user/window_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace winsys {
@@ -68,11 +69,9 @@ void AskToClose(HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }  // namespace
 
 const zwlr_layer_surface_v1_listener Pane::LAYER_LISTENER = {
-    [](void* data, zwlr_layer_surface_v1* surface, uint32_t serial, uint32_t, uint32_t) {
-        Pane* pane = static_cast<Pane*>(data);
+    [](void* data, zwlr_layer_surface_v1* surface, uint32_t serial, uint32_t width, uint32_t height) {
         zwlr_layer_surface_v1_ack_configure(surface, serial);
-        pane->configured_ = true;
-        pane->commitWanted_ = true;
+        static_cast<Pane*>(data)->Configured(SIZE{static_cast<LONG>(width), static_cast<LONG>(height)});
     },
     [](void* data, zwlr_layer_surface_v1*) { static_cast<Pane*>(data)->closed_ = true; },
 };
@@ -81,29 +80,62 @@ const xdg_surface_listener Pane::XDG_SURFACE_LISTENER = {
     [](void* data, xdg_surface* surface, uint32_t serial) {
         Pane* pane = static_cast<Pane*>(data);
         xdg_surface_ack_configure(surface, serial);
-        pane->configured_ = true;
-        pane->commitWanted_ = true;
+        pane->Configured(pane->proposed_);
     },
 };
 
-// The compositor's proposed sizes are not taken: a window keeps the size
-// the program gives it, and a full-screen one is its output's.
+// A window keeps the size the program gives it; a full-screen one is its
+// output's, shown at the size proposed.
 const xdg_toplevel_listener Pane::TOPLEVEL_LISTENER = {
-    [](void*, xdg_toplevel*, int32_t, int32_t, wl_array*) {},
+    [](void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
+        static_cast<Pane*>(data)->proposed_ = SIZE{width, height};
+    },
     [](void* data, xdg_toplevel*) { AskToClose(static_cast<Pane*>(data)->window_); },
     [](void*, xdg_toplevel*, int32_t, int32_t) {},
     [](void*, xdg_toplevel*, wl_array*) {},
 };
 
 Pane::Pane(const WaylandShell& shell, HWND window, const RECT& area, int32_t scale)
-    : shell_(shell), window_(window), area_(area), scale_(scale), surface_(wl_compositor_create_surface(shell.compositor))
+    : shell_(shell),
+      window_(window),
+      area_(area),
+      scale_(scale),
+      logical_{Width(area) / scale, Height(area) / scale},
+      surface_(wl_compositor_create_surface(shell.compositor))
 {
+}
+
+void Pane::Configured(SIZE logical)
+{
+    configured_ = true;
+    commitWanted_ = true;
+    if (!output_ || logical.cx <= 0 || logical.cy <= 0) return;
+    logical_ = logical;
+    const bool whole = Width(area_) % logical.cx == 0 && Height(area_) % logical.cy == 0 &&
+                       Width(area_) / logical.cx == Height(area_) / logical.cy;
+    scale_ = whole ? Width(area_) / logical.cx : 0;
+    if (scale_ == 0 && shell_.viewporter && !viewport_) viewport_ = wp_viewporter_get_viewport(shell_.viewporter, surface_);
+    if (viewport_) {
+        if (scale_ == 0)
+            wp_viewport_set_destination(viewport_, logical.cx, logical.cy);
+        else
+            wp_viewport_set_destination(viewport_, -1, -1);
+    }
+    // No subsurface can be placed on fractional pixels: the image goes onto
+    // the canvas as the pane is next presented, outside this event.
+    imageLaidDown_ = imageLaidDown_ || scale_ == 0;
+}
+
+POINT Pane::ScreenPoint(double x, double y) const
+{
+    return POINT{area_.left + static_cast<LONG>(std::floor(x * Width(area_) / logical_.cx)),
+                 area_.top + static_cast<LONG>(std::floor(y * Height(area_) / logical_.cy))};
 }
 
 std::unique_ptr<Pane> Pane::ForScreen(const WaylandShell& shell, HWND window, const Output& output)
 {
     const RECT area = output.Rect();
-    // A buffer's size must be a whole number of the scale's steps.
+    // Until the compositor says, the output's own scale, where it fits.
     const bool scalable = Width(area) % output.scale == 0 && Height(area) % output.scale == 0;
     std::unique_ptr<Pane> pane(new Pane(shell, window, area, scalable ? output.scale : 1));
     pane->output_ = output.output;
@@ -131,6 +163,7 @@ Pane::~Pane()
 {
     if (subsurface_) wl_subsurface_destroy(subsurface_);
     if (frameSurface_) wl_surface_destroy(frameSurface_);
+    if (viewport_) wp_viewport_destroy(viewport_);
     if (layerSurface_) zwlr_layer_surface_v1_destroy(layerSurface_);
     if (toplevel_) xdg_toplevel_destroy(toplevel_);
     if (xdgSurface_) xdg_surface_destroy(xdgSurface_);
@@ -263,7 +296,7 @@ bool Pane::ShowImage(const SharedPixels& image, POINT at)
     const RECT rect = {at.x, at.y, at.x + image.Width(), at.y + image.Height()};
     RECT inside;
     IntersectRect(&inside, &rect, &area_);
-    const bool placeable = (at.x - area_.left) % scale_ == 0 && (at.y - area_.top) % scale_ == 0 &&
+    const bool placeable = scale_ > 0 && (at.x - area_.left) % scale_ == 0 && (at.y - area_.top) % scale_ == 0 &&
                            image.Width() % scale_ == 0 && image.Height() % scale_ == 0;
     if (!shell_.subcompositor || !EqualRect(&inside, &rect) || !placeable) return false;
     if (image_ && !EqualRect(&imageRect_, &rect))
@@ -298,6 +331,11 @@ bool Pane::ReadPixel(POINT at, uint32_t& pixel) const
 void Pane::Present()
 {
     if (!configured_ || !canvas_) return;
+    if (imageLaidDown_ && image_) {
+        LayDown(imageRect_);
+        HideImage();
+    }
+    imageLaidDown_ = false;
     if (imageChanged_) {
         if (!frameSurface_) {
             frameSurface_ = wl_compositor_create_surface(shell_.compositor);
@@ -317,7 +355,7 @@ void Pane::Present()
         commitWanted_ = true;
     }
     if (!damage_.empty() || !canvasShown_) {
-        wl_surface_set_buffer_scale(surface_, scale_);
+        wl_surface_set_buffer_scale(surface_, std::max(scale_, 1));
         wl_surface_attach(surface_, canvas_->Buffer(latest_), 0, 0);
         if (!canvasShown_) damage_.assign(1, RECT{0, 0, canvas_->Width(), canvas_->Height()});
         for (const RECT& rect : damage_)

@@ -14,6 +14,7 @@
 #include "wayland_outputs.h"
 
 #include <wayland-client.h>
+#include "viewporter.h"
 #include "xdg-shell.h"
 // The protocol names an argument "namespace", which C++ reserves.
 #define namespace layer_namespace
@@ -34,6 +35,7 @@ struct WaylandShell {
     wl_shm* shm = nullptr;
     xdg_wm_base* windowManager = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
+    wp_viewporter* viewporter = nullptr;
 };
 
 class Pane {
@@ -55,7 +57,8 @@ public:
     HWND Window() const { return window_; }
     wl_output* OnOutput() const { return output_; }
     RECT Area() const { return area_; }
-    int32_t Scale() const { return scale_; }
+    // A point on the surface, in its logical pixels, on the screen.
+    POINT ScreenPoint(double x, double y) const;
     bool Owns(wl_surface* surface) const { return surface == surface_ || surface == frameSurface_; }
     // The compositor took it away (its output went).
     bool Closed() const { return closed_; }
@@ -86,6 +89,9 @@ public:
 
 private:
     Pane(const WaylandShell& shell, HWND window, const RECT& area, int32_t scale);
+    // The compositor shows the surface `logical` pixels large: the scale
+    // that fits the area into it (0,0: leave it to the client).
+    void Configured(SIZE logical);
     void MakeLayerSurface(wl_output* output, bool fullScreen);
     void MakeToplevel(const std::string& title, wl_output* fullScreenOn);
     void MakeCanvas();
@@ -105,7 +111,12 @@ private:
     HWND window_;
     wl_output* output_ = nullptr;
     RECT area_;
+    // The buffers' scale: a whole number, or 0 for a fractional one, which
+    // a viewport shows at the logical size instead.
     int32_t scale_;
+    SIZE logical_;
+    SIZE proposed_ = {0, 0};  // a toplevel's size, until its surface is configured
+    wp_viewport* viewport_ = nullptr;
     wl_surface* surface_ = nullptr;
     zwlr_layer_surface_v1* layerSurface_ = nullptr;
     xdg_surface* xdgSurface_ = nullptr;
@@ -125,6 +136,7 @@ private:
     const SharedPixels* image_ = nullptr;
     RECT imageRect_ = {};
     bool imageChanged_ = false;
+    bool imageLaidDown_ = false;
 };
 
 }  // namespace winsys
