@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the saver full screen
-# on your display: the native Linux build, or with --wine the Windows build
-# (aokiri.scr /s) under Wine. A key, a click or moving the mouse ends it.
+# on your display: the native Linux build (natively on Wayland in a Wayland
+# session, else on X11), or with --wine the Windows build (aokiri.scr /s)
+# under Wine. A key, a click or moving the mouse ends it.
 # Without a display the native saver runs on its headless backend for 30
 # ticks and writes each screen as a picture.
 #   scripts/run.sh [--wine]
@@ -48,6 +49,11 @@ run_under_wine() {
 
 run_native() {
   local saver="$AOKIRI_ROOT/build/native/aokiri"
+  if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    echo "Running $saver /s on the Wayland display $WAYLAND_DISPLAY; a key, a click or moving the mouse ends it."
+    AOKIRI_VIDEO=wayland "$saver" /s
+    return
+  fi
   if have_display; then
     echo "Running $saver /s on $DISPLAY; a key, a click or moving the mouse ends it."
     AOKIRI_VIDEO=x11 "$saver" /s
