@@ -472,7 +472,7 @@ private:
             RECT visible, reached;
             IntersectRect(&visible, &area.visible, &paneArea);
             IntersectRect(&reached, &visible, &reach);
-            if (IsRectEmpty(&reached)) continue;
+            if (IsRectEmpty(&reached) || !pane->HasCanvas()) continue;
             const POINT shift = {-paneArea.left, -paneArea.top};
             PixelView canvas = pane->CanvasFor(reached);
             draw(canvas, Translated(visible, shift), shift);

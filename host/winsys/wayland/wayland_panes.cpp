@@ -274,7 +274,7 @@ void Pane::Damage(const RECT& rect)
 void Pane::LayDown(const RECT& rect)
 {
     const RECT part = Common(rect, imageRect_);
-    if (IsEmpty(part)) return;
+    if (IsEmpty(part) || !canvas_) return;
     PixelView canvas = WritableCanvas();
     const RECT canvasRect = {0, 0, canvas.width, canvas.height};
     const PixelBlock to = {part.left - area_.left, part.top - area_.top, Width(part), Height(part)};
@@ -317,7 +317,7 @@ void Pane::ImageForgotten(const SharedPixels& image)
 
 bool Pane::ReadPixel(POINT at, uint32_t& pixel) const
 {
-    if (!PtInRect(&area_, at)) return false;
+    if (!PtInRect(&area_, at) || !canvas_) return false;
     if (image_ && PtInRect(&imageRect_, at)) {
         pixel = image_->Source(0).pixels[static_cast<size_t>(at.y - imageRect_.top) * image_->Width() +
                                          (at.x - imageRect_.left)];

@@ -63,13 +63,16 @@ public:
     // The compositor took it away (its output went).
     bool Closed() const { return closed_; }
 
+    // Whether it has pixels to draw on: shared memory may be refused.
+    bool HasCanvas() const { return canvas_ != nullptr; }
+
     // The window moved or changed its size: a new size starts on a new
     // canvas, black, as the window is painted again.
     void MoveTo(const RECT& area);
 
-    // The canvas to draw on inside `rect` (screen coordinates), with the
-    // image shown above laid down into it first where the drawing may
-    // reach it. Canvas coordinates are screen ones less Area()'s corner.
+    // The canvas (HasCanvas) to draw on inside `rect` (screen coordinates),
+    // with the image shown above laid down into it first where the drawing
+    // may reach it. Canvas coordinates are screen ones less Area()'s corner.
     PixelView CanvasFor(const RECT& rect);
     // What was drawn there, to be shown at the next Present.
     void Damage(const RECT& rect);
