@@ -1,0 +1,437 @@
+#!/usr/bin/env bash
+# The native saver on its Wayland backend, end to end under real
+# compositors of the script's own (wayland_session.sh): sway on its
+# headless backend, where the saver covers each output with a layer
+# surface, and weston, which has no layer shell, so that the saver is a
+# full-screen xdg_toplevel there, as under GNOME.
+#   wayland.sh SCENARIO SAVER FRAMES_DIR POINTER_HELPER
+# SAVER is build/native/aokiri, FRAMES_DIR holds BITMAP00.bmp to
+# BITMAP05.bmp, POINTER_HELPER is the tests' virtual pointer.
+# Scenarios under sway:
+#   session        the session's own tools against stock clients, no saver
+#   session_weston the same for weston in a window of sway
+#   monitors       1024 x 768 and 800 x 600 side by side: the frame at the
+#                  centre of one, averaged over the other; a key ends it
+#   output_added   an output that comes while it runs gets its own frame
+#   key, click     end it with exit code 0
+#   travel4        a 4-pixel pointer move does not end it, a key does
+#   travel5        a 5-pixel move ends it
+#   second_start   a second /s ends at once with 0; the first runs on
+#   buffers        sway holds no more of the saver's memory after 100
+#                  ticks than after 20
+#   settings_dialog  /c driven by keys: exit codes and the file written
+# As an xdg_toplevel under weston:
+#   xdg_headless   weston's headless backend: the frame at the centre
+#   xdg_key        weston in a sway window, passing sway's keyboard on:
+#                  the frame at the centre, a key ends it
+#   xdg_focus      there, another program's window ending it
+# Skips, saying why, when a compositor cannot start or the saver has no
+# Wayland backend.
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/wayland_session.sh"
+[ $# -eq 4 ] || { echo "usage: $0 SCENARIO SAVER FRAMES_DIR POINTER_HELPER" >&2; exit 2; }
+scenario="$1" saver=$(realpath "$2") frames=$(realpath "$3") pointer_helper=$(realpath -m "$4")
+far_frames=("$frames"/BITMAP0[012].bmp)
+work=$(mktemp -d)
+kept="/tmp/wayland-e2e/$scenario"  # the screenshots, when a check fails
+failures=0
+saver_pid='' saver_log="$work/saver.log"
+CLOSE_SECONDS=5  # generous: CI may run on a loaded machine
+
+cleanup() {
+  [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
+  if [ "$failures" -gt 0 ]; then
+    [ -f "$saver_log" ] && { echo "the saver's output:"; cat "$saver_log"; }
+    [ -n "$session_dir" ] && for log in "$session_dir".*.log; do
+      [ -f "$log" ] && { echo "$(basename "$log"), its end:"; tail -n 15 "$log"; }
+    done
+    if compgen -G "$work/*.png" >/dev/null; then
+      rm -rf "$kept" && mkdir -p "$kept" && cp "$work"/*.png "$kept" && echo "the screenshots are in $kept"
+    fi
+  fi
+  stop_session
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' TERM INT HUP
+
+# The backends a build has, as it lists them when asked for one it lacks.
+saver_has_wayland() {
+  local listing
+  listing=$(AOKIRI_VIDEO=no-such-backend "$saver" /s 2>&1)
+  grep -q 'this build has:.* wayland' <<<"$listing"
+}
+
+finish() {
+  echo "$failures failed"
+  [ "$failures" -eq 0 ]
+  exit
+}
+
+# ---- the saver in the session ------------------------------------------------
+
+# start_saver ARGUMENT... [-- DISPLAY]: the saver on its Wayland backend,
+# as a client of sway or, with `-- weston`, of the weston in the session;
+# its settings in the session's config folder.
+start_saver() {
+  local run=("${session[@]}")
+  [ "${*: -1}" = weston ] && { run+=(WAYLAND_DISPLAY="$weston_display"); set -- "${@:1:$(($# - 2))}"; }
+  # WAYLAND_DEBUG, when the test runs with it, goes on to the saver: its
+  # protocol log joins the saver's output, shown when a check fails.
+  [ -n "${WAYLAND_DEBUG:-}" ] && run+=(WAYLAND_DEBUG="$WAYLAND_DEBUG")
+  "${run[@]}" AOKIRI_VIDEO=wayland AOKIRI_CONFIG_DIR="$AOKIRI_CONFIG_DIR" "$session_saver" "$@" >>"$saver_log" 2>&1 &
+  saver_pid=$!
+}
+
+running() { [ -n "$saver_pid" ] && kill -0 "$saver_pid" 2>/dev/null; }
+
+saver_ended() {
+  local code=
+  [ -n "$saver_pid" ] && { wait "$saver_pid"; code=$?; saver_pid=; }
+  fail "$1: the saver is not running${code:+ (it ended with exit code $code)}"
+}
+
+# expect_close WHAT: the saver ends with exit code 0 within CLOSE_SECONDS.
+expect_close() {
+  local code
+  wait_for_exit "$saver_pid" "$CLOSE_SECONDS"
+  code=$?
+  saver_pid=
+  [ "$code" = 0 ] && pass "$1: exit code 0" || fail "$1: exit code $code (124: still running after $CLOSE_SECONDS s)"
+}
+
+# shot_until NAME SHOOTER CHECKS: shoots with SHOOTER (a command given
+# the file) to $work/NAME.png until CHECKS (a function of the shot) all
+# pass, for up to 30 s: the saver draws on its ticks, 400 ms apart. Then
+# reports them on the last shot. False when they never all passed.
+# shellcheck disable=SC2030,SC2031  # a count of one shot's checks, in a subshell
+shot_until() {
+  local name="$1" shooter="$2" checks="$3" shot="$work/$1.png" report started now passed=1
+  started=$(date +%s%N)
+  while :; do
+    now=$(date +%s%N)
+    if $shooter "$shot" 2>"$work/shooter.err"; then
+      report=$(failures=0; "$checks" "$shot"; exit "$failures") && { passed=0; break; }
+    else
+      report="FAIL: no screenshot: $(cat "$work/shooter.err")"
+    fi
+    # (The session's own checks run no saver.)
+    [ -n "$saver_pid" ] && ! running && { saver_ended "$name"; break; }
+    [ $((now - started)) -lt 30000000000 ] || { fail "$name: not shown within 30 s; the last shot:"; break; }
+    sleep 0.2
+  done
+  echo "$name: the shot $(((now - started) / 1000000)) ms into the wait"
+  sed -E "s/^(ok|FAIL): /\1: $name: /" <<<"$report"
+  failures=$((failures + $(grep -c '^FAIL' <<<"$report")))
+  return "$passed"
+}
+
+# expect_output NAME OUTPUT CHECKS: shot_until on one of sway's outputs.
+expect_output() {
+  local output="$2"
+  eval "shoot_$1() { shoot_output '$output' \"\$1\"; }"
+  shot_until "$1" "shoot_$1" "$3"
+}
+
+# expect_frame_alone SHOT WIDTHxHEIGHT X Y: a far frame stands unscaled at
+# (X, Y) of an output that size, black around it.
+expect_frame_alone() {
+  local shot="$1" x="$3" y="$4" mw mh
+  IFS='x' read -r mw mh <<<"$2"
+  expect_one_of_frames "$shot" "$x" "$y" "${far_frames[@]}"
+  expect_black "$shot" "${x}x$mh+0+0" "left of the frame"
+  expect_black "$shot" "$((mw - x - 480))x$mh+$((x + 480))+0" "right of the frame"
+  [ "$y" -gt 0 ] && expect_black "$shot" "480x$y+$x+0" "above the frame"
+  [ "$((mh - y - 640))" -gt 0 ] && expect_black "$shot" "480x$((mh - y - 640))+$x+$((y + 640))" "below the frame"
+}
+
+# What one output shows: 1024 x 768, the frame at its centre; 800 x 600,
+# less than 640 high, the frame averaged over all of it; 640 x 700, the
+# frame at its centre.
+centred_on_1024x768() { expect_frame_alone "$1" 1024x768 272 64; }
+stretched_on_800x600() {
+  expect_frame "$1" "the frame" 0 0 800 600
+  expect_averaged_frame "$1" 800x600+0+0 "${far_frames[@]}"
+}
+centred_on_640x700() { expect_frame_alone "$1" 640x700 80 30; }
+
+# picture_changes OUTPUT CROP TIMES: true once that part of the output has
+# changed TIMES times while the saver runs, so that it has gone through as
+# many ticks and handled whatever input came before them; false when it
+# ended first, or after 10 s.
+picture_changes() {
+  local changes=0 last now
+  last=$(shoot_output "$1" /dev/stdout | convert png:- -crop "$2" rgb:- | md5sum)
+  for _ in $(seq 50); do
+    running || return 1
+    now=$(shoot_output "$1" /dev/stdout | convert png:- -crop "$2" rgb:- | md5sum)
+    [ "$now" != "$last" ] && { changes=$((changes + 1)); last="$now"; }
+    [ "$changes" -ge "$3" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# expect_running WHAT: after WHAT the saver still draws: two more ticks.
+expect_running() {
+  picture_changes HEADLESS-1 480x640+272+64 2 && pass "$1: two more frames, still running" ||
+    { running && fail "$1: the frames stopped" || saver_ended "after $1"; }
+}
+
+# ---- the scenarios -----------------------------------------------------------
+
+# The tools themselves, against weston's demo client, which logs what it
+# gets: a screenshot, the keyboard, the pointer, outputs.
+session_check() {
+  local log="$work/events.log"
+  set_output HEADLESS-1 1024x768 0 0
+  pass "HEADLESS-1 set to 1024x768 at (0, 0)"
+  local second; second=$(create_output)
+  set_output "$second" 800x600 1024 0
+  pass "$second created and set to 800x600 at (1024, 0)"
+  pointer_at 500 400
+  session_start stdbuf -oL weston-eventdemo --log-key --log-button --log-motion >"$log" 2>&1
+  wait_until 10 eval '[ "$(focused_window)" = EventDemo ]' && pass "the demo has the keyboard" ||
+    fail "the demo never got the keyboard (focused: '$(focused_window)')"
+  shoot_output HEADLESS-1 "$work/demo.png" && expect_picture "$work/demo.png" 1024x768+0+0 "the demo's output"
+  shoot_output "$second" "$work/second.png" && expect_black "$work/second.png" 800x600+0+0 "the empty output"
+  type_keys b
+  wait_until 5 grep -q 'unicode: 98, state: pressed' "$log" && pass "wtype's key pressed reaches the demo" ||
+    fail "no key press at the demo: $(cat "$log")"
+  pointer_move 2 2
+  wait_until 5 grep -q 'motion .* x: 502.0*, y: 402.0*' "$log" && pass "the move reaches the demo at (502, 402)" ||
+    fail "no motion to (502, 402) at the demo: $(cat "$log")"
+  pointer_click
+  wait_until 5 grep -q 'button .* state: released' "$log" && pass "the click reaches the demo" ||
+    fail "no click at the demo: $(cat "$log")"
+}
+
+# weston in a window of sway, and the demo in weston: its screenshooter,
+# and sway's keyboard passed on. (weston 10 started in a window of sway
+# after a wtype has typed and gone dies of a segmentation fault as it
+# starts: here it comes first.)
+session_weston_check() {
+  local log="$work/weston-events.log"
+  set_output HEADLESS-1 1024x768 0 0
+  start_weston 1024 768 wayland
+  pass "weston runs in a window of sway"
+  session_start env WAYLAND_DISPLAY="$weston_display" stdbuf -oL weston-eventdemo --log-key --log-focus >"$log" 2>&1
+  wait_until 10 grep -q '^focus' "$log" && pass "the demo in weston has the keyboard" ||
+    fail "the demo in weston never got the keyboard: $(cat "$log")"
+  shot_until weston-demo shoot_weston weston_demo_shown
+  type_keys c
+  wait_until 5 grep -q 'unicode: 99, state: pressed' "$log" && pass "wtype's key pressed reaches the demo in weston" ||
+    fail "no key press at the demo in weston: $(cat "$log")"
+}
+
+# weston's shot: 1024 x 768, its shell's panel along the top, the demo's
+# red square somewhere.
+weston_demo_shown() {
+  local size; size=$(identify -format %wx%h "$1")
+  [ "$size" = 1024x768 ] && pass "weston's shot is 1024x768" || fail "weston's shot is $size"
+  [ "$(convert "$1" -fill black +opaque red -format '%[fx:int(255*maxima)]' info:)" -gt 0 ] &&
+    pass "the demo's red square in weston's shot" || fail "no red in weston's shot"
+}
+
+start_full_screen() {
+  start_saver /s
+  expect_output "${1:-start}" HEADLESS-1 centred_on_1024x768 || return 1
+}
+
+end_by_key() {
+  if running; then type_keys a; expect_close "${1:-a key}"; else saver_ended "before the key"; fi
+}
+
+monitors() {
+  set_output HEADLESS-1 1024x768 0 0
+  local second; second=$(create_output)
+  set_output "$second" 800x600 1024 0
+  start_saver /s
+  expect_output start-a HEADLESS-1 centred_on_1024x768
+  expect_output start-b "$second" stretched_on_800x600
+  end_by_key
+}
+
+output_added() {
+  set_output HEADLESS-1 1024x768 0 0
+  start_full_screen || return
+  local third; third=$(create_output)
+  set_output "$third" 640x700 1024 0
+  expect_output with-c "$third" centred_on_640x700
+  expect_output still-a HEADLESS-1 centred_on_1024x768
+  end_by_key
+}
+
+# The pointer waits at (500, 400), where the saver's surface comes over it:
+# the position sway reports as the pointer enters is the first it sees.
+close_rule() {
+  set_output HEADLESS-1 1024x768 0 0
+  pointer_at 500 400
+  start_full_screen || return
+  case "$1" in
+    key) end_by_key ;;
+    click) pointer_click; expect_close "a click" ;;
+    travel4)
+      pointer_move 2 2
+      expect_running "a move by (2, 2)"
+      pointer_move -2 0  # back to 2 from where it started
+      expect_running "a move back to (0, 2) from the start"
+      end_by_key "a key after the moves" ;;
+    travel5) pointer_move 3 -2; expect_close "a move by (3, -2)" ;;
+  esac
+}
+
+second_start() {
+  set_output HEADLESS-1 1024x768 0 0
+  start_full_screen || return
+  local code=0 started
+  started=$(date +%s%N)
+  timeout 10 "${session[@]}" AOKIRI_VIDEO=wayland AOKIRI_CONFIG_DIR="$AOKIRI_CONFIG_DIR" "$session_saver" /s \
+    >>"$saver_log" 2>&1 || code=$?
+  [ "$code" = 0 ] && pass "a second /s ends with 0 after $((($(date +%s%N) - started) / 1000000)) ms" ||
+    fail "a second /s: exit code $code (124: still running after 10 s)"
+  running && pass "the first saver runs on" || saver_ended "after the second /s"
+  expect_running "the second /s"
+  end_by_key
+}
+
+# The shared memory of the saver's that sway has mapped: the backend names
+# its memfds aokiri-...
+mapped_buffers() { grep -c 'memfd:aokiri' "/proc/$sway_pid/maps"; }
+
+# wait_ticks N: N ticks of 400 ms from the saver's first frame, which came
+# at $first_frame (date +%s%N).
+wait_ticks() {
+  local until=$((first_frame + $1 * 400000000))
+  while [ "$(date +%s%N)" -lt "$until" ] && running; do sleep 0.5; done
+}
+
+buffers() {
+  set_output HEADLESS-1 1024x768 0 0
+  start_full_screen || return
+  first_frame=$(date +%s%N)
+  wait_ticks 20
+  local after20 after100
+  after20=$(mapped_buffers)
+  [ "$after20" -gt 0 ] && pass "after 20 ticks sway maps $after20 of the saver's memfds" ||
+    fail "after 20 ticks sway maps no memfd named aokiri-...: the check below could not fail"
+  wait_ticks 100
+  running || { saver_ended "before 100 ticks"; return; }
+  after100=$(mapped_buffers)
+  [ "$after100" -le "$after20" ] && pass "after 100 ticks sway maps $after100 of them, no more than after 20" ||
+    fail "after 100 ticks sway maps $after100 of the saver's memfds, $after20 after 20"
+  expect_output after-100 HEADLESS-1 centred_on_1024x768
+  end_by_key
+}
+
+# The settings dialog: its window comes up with the keyboard, keys end it.
+caption="飛沫が舞う青霧滝　設定画面"
+dialog_has_keyboard() { [ "$(focused_window)" = "$caption" ]; }
+
+# dialog NAME KEY...: with no settings folder, opens the dialog and, once
+# it has the keyboard, types the keys (wtype -k names) in one go; keeps
+# the exit code in $code.
+dialog() {
+  local name="$1" keys=() key
+  shift
+  for key in "$@"; do keys+=(-k "$key"); done
+  rm -rf "$AOKIRI_CONFIG_DIR"
+  start_saver /c
+  if wait_until 20 dialog_has_keyboard; then
+    pass "$name: the dialog shows with its Japanese caption and has the keyboard"
+    type_keys "${keys[@]}"
+    wait_for_exit "$saver_pid" 10
+    code=$?
+  else
+    fail "$name: no dialog with the keyboard (sway's focus: '$(focused_window)')"
+    kill "$saver_pid" 2>/dev/null
+    code="none (no dialog)"
+  fi
+  saver_pid=
+}
+
+expect_code() { [ "$code" = "$2" ] && pass "$1: exit code $2" || fail "$1: exit code $code, expected $2"; }
+
+settings_dialog() {
+  dialog enter Return
+  expect_code enter 1
+  expect_settings enter 2 0 1 1
+  dialog escape Escape
+  expect_code escape 0
+  expect_no_settings escape
+  # The focus starts on OK; Tab goes on to Cancel, then to the checked speed.
+  dialog "arrow in the speed group" Tab Tab Down Return
+  expect_code "arrow in the speed group" 1
+  expect_settings "arrow in the speed group" 1 0 1 1
+  # Five tabs reach the distance group; up chooses the near view.
+  dialog "near view by keys" Tab Tab Tab Tab Tab Up Return
+  expect_code "near view by keys" 1
+  expect_settings "near view by keys" 2 0 1 0
+}
+
+# Under weston: its whole output, through its screenshooter.
+xdg_shows() { shot_until "$1" shoot_weston centred_on_1024x768; }
+
+xdg_headless() {
+  start_saver /s -- weston
+  xdg_shows start
+  # No seat on weston's headless backend: nothing can end it but a signal.
+  running && pass "still running" || saver_ended "after the frame"
+}
+
+# weston as a window of sway's one 1024 x 768 output: its own output is the
+# size asked, and the keyboard sway gives its window goes on to its
+# clients.
+weston_in_sway() {
+  set_output HEADLESS-1 1024x768 0 0
+  start_weston 1024 768 wayland
+  wait_until 10 eval '[ -n "$(focused_window)" ]' || abort "weston's window never got sway's keyboard"
+}
+
+xdg_key() {
+  weston_in_sway
+  start_saver /s -- weston
+  xdg_shows start || return
+  end_by_key
+}
+
+xdg_focus() {
+  weston_in_sway
+  start_saver /s -- weston
+  xdg_shows start || return
+  # weston's shell gives a new window the keyboard.
+  session_start env WAYLAND_DISPLAY="$weston_display" weston-eventdemo >"$work/demo.log" 2>&1
+  expect_close "another program's window"
+}
+
+# ---- the run -----------------------------------------------------------------
+
+if [ "${scenario#session}" = "$scenario" ]; then
+  saver_has_wayland || skip_session "the saver has no Wayland backend: $(AOKIRI_VIDEO=no-such-backend "$saver" /s 2>&1 | tail -n 1)"
+fi
+case "$scenario" in
+  xdg_headless) start_weston_alone 1024 768 ;;
+  *) start_sway; start_input_devices "$pointer_helper" ;;
+esac
+need grim grim
+need convert imagemagick
+session_saver=$(session_copy "$saver") || abort "could not copy the saver into the session's folder"
+export AOKIRI_CONFIG_DIR="$session_dir/config"
+platform=native
+
+case "$scenario" in
+  session) session_check ;;
+  session_weston) session_weston_check ;;
+  monitors) monitors ;;
+  output_added) output_added ;;
+  key | click | travel4 | travel5) close_rule "$scenario" ;;
+  second_start) second_start ;;
+  buffers) buffers ;;
+  settings_dialog) settings_dialog ;;
+  xdg_headless) xdg_headless ;;
+  xdg_key) xdg_key ;;
+  xdg_focus) xdg_focus ;;
+  *) echo "unknown scenario $scenario" >&2; exit 2 ;;
+esac
+finish

@@ -1,0 +1,243 @@
+# A Wayland session of the script's own for the end-to-end scripts: sway on
+# its headless backend, or weston, with input and screenshots. Sourced
+# after common.sh.
+#
+# The compositors refuse to run as root, so the session and every client
+# in it run as nobody, in a runtime folder of their own (mode 700, owned by
+# nobody) that also holds what those clients must read or write: the saver
+# under test is copied there, since the build tree may lie under a folder
+# nobody cannot enter.
+#
+# Neither compositor has input devices here. A virtual keyboard (wtype,
+# held for the whole session) and a virtual pointer (the tests' helper)
+# give the seat its keyboard and pointer: without them the seat offers
+# neither, the clients get no wl_keyboard or wl_pointer, and a key typed
+# by a wtype that came and went after the client started loses its press.
+
+SESSION_USER=nobody SESSION_GROUP=nogroup
+session_dir='' session=() session_pids=() sway_pid='' weston_pid='' weston_display=''
+
+# session_folder DIR: makes DIR, private to the session's user.
+session_folder() {
+  mkdir -p "$1" && chown "$SESSION_USER:$SESSION_GROUP" "$1" && chmod 700 "$1"
+}
+
+# skip_session REASON: the test cannot run here.
+skip_session() {
+  echo "SKIP: $*"
+  exit "$AOKIRI_SKIPPED"
+}
+
+# in_session COMMAND...: runs COMMAND as the session's user, with only the
+# session's environment. (Not for &: bash would fork for the function, and
+# $! would not be the command; session_start is.)
+in_session() { "${session[@]}" "$@"; }
+
+# in_weston COMMAND...: the same, as a client of the weston started in the
+# session.
+in_weston() { "${session[@]}" WAYLAND_DISPLAY="$weston_display" "$@"; }
+
+# session_start COMMAND...: starts COMMAND in the session in the
+# background, to be stopped with it; its process in $started (setpriv and
+# env replace themselves with it).
+session_start() {
+  "${session[@]}" "$@" &
+  started=$!
+  session_pids+=("$started")
+}
+
+# wait_until SECONDS COMMAND...: true once COMMAND succeeds, trying every
+# 0.1 s; false after SECONDS.
+wait_until() {
+  local tries=$(($1 * 10))
+  shift
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The session's user and environment, for in_session and session_start.
+# A process of the session ends with the script, even when the script is
+# killed (a test's timeout): --pdeathsig.
+session_environment() {
+  session=(setpriv --reuid="$SESSION_USER" --regid="$SESSION_GROUP" --clear-groups --pdeathsig TERM
+           env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$session_dir" XDG_RUNTIME_DIR="$session_dir")
+}
+
+sway_answers() { in_session swaymsg -t get_outputs >/dev/null 2>&1; }
+
+# start_sway: sway on its headless backend, one output HEADLESS-1, a black
+# background without a bar, and no borders, so that a screenshot shows only
+# what clients draw. Skips, saying why, when it cannot start.
+start_sway() {
+  local socket ipc
+  need sway sway
+  need swaymsg sway
+  need jq jq
+  id "$SESSION_USER" >/dev/null 2>&1 || skip_session "no user $SESSION_USER to run sway as"
+  session_dir=$(mktemp -d /tmp/aokiri-wayland.XXXXXX)
+  session_folder "$session_dir"
+  cat >"$session_dir/sway.config" <<'EOF'
+output * bg #000000 solid_color
+default_border none
+default_floating_border none
+focus_follows_mouse no
+xwayland disable
+EOF
+  chown "$SESSION_USER" "$session_dir/sway.config"
+  session_environment
+  "${session[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$session_dir/sway.config" >"$session_dir.sway.log" 2>&1 &
+  sway_pid=$!
+  # sway names its sockets as it starts: the first wayland-N and sway-ipc.*.sock in the folder.
+  for _ in $(seq 100); do
+    kill -0 "$sway_pid" 2>/dev/null || break
+    socket=$(cd "$session_dir" && ls wayland-[0-9]* 2>/dev/null | grep -v lock | head -n 1)
+    ipc=$(ls "$session_dir"/sway-ipc.*.sock 2>/dev/null | head -n 1)
+    if [ -n "$socket" ] && [ -n "$ipc" ]; then
+      session+=(WAYLAND_DISPLAY="$socket" SWAYSOCK="$ipc")
+      wait_until 10 sway_answers && return 0
+      break
+    fi
+    sleep 0.1
+  done
+  skip_session "sway did not start on its headless backend: $(tail -n 5 "$session_dir.sway.log")"
+}
+
+# sway_command COMMAND...: one sway command; aborts saying why when sway
+# refuses it.
+sway_command() {
+  local reply
+  reply=$(in_session swaymsg -- "$*" 2>&1) || abort "swaymsg '$*': $reply"
+}
+
+# output_geometries: each output as NAME WIDTHxHEIGHT+X+Y, one a line.
+output_geometries() {
+  in_session swaymsg -t get_outputs -r |
+    jq -r '.[] | select(.active) | "\(.name) \(.rect.width)x\(.rect.height)+\(.rect.x)+\(.rect.y)"'
+}
+
+# set_output NAME WIDTHxHEIGHT X Y: the output's mode and place, once sway
+# reports them.
+set_output() {
+  sway_command "output $1 mode $2 pos $3 $4"
+  wait_until 5 output_is "$1" "$2+$3+$4" ||
+    abort "sway does not report $1 as $2+$3+$4: $(output_geometries | tr '\n' ' ')"
+}
+
+output_is() { output_geometries | grep -qxF "$1 $2"; }
+
+# create_output: a new headless output; prints its name.
+create_output() {
+  local before after
+  before=$(output_geometries | cut -d' ' -f1)
+  sway_command create_output
+  for _ in $(seq 50); do
+    after=$(output_geometries | cut -d' ' -f1 | grep -vxF "$before")
+    [ -n "$after" ] && { echo "$after"; return 0; }
+    sleep 0.1
+  done
+  abort "create_output made no new output: $(output_geometries | tr '\n' ' ')"
+}
+
+# shoot_output NAME FILE: the picture of one output, as PNG.
+shoot_output() { in_session grim -o "$1" - >"$2"; }
+
+# start_input_devices POINTER_HELPER: a keyboard and a pointer for the
+# seat, for the whole session; the pointer at (0, 0) until moved.
+start_input_devices() {
+  need wtype wtype
+  [ -x "$1" ] || skip_session "no pointer helper at $1 (the build makes it when wayland-client is there)"
+  # A wtype that only sleeps, for about a day: a keyboard on the seat.
+  session_start wtype -s 86400000
+  local pointer
+  pointer=$(session_copy "$1") || abort "could not copy $1 into the session's folder"
+  session_start "$pointer" >"$session_dir.pointer.out" 2>&1
+  wait_until 10 grep -qx ready "$session_dir.pointer.out" ||
+    abort "the pointer helper did not get its device: $(cat "$session_dir.pointer.out")"
+  wait_until 10 seat_has_keyboard_and_pointer || abort "the seat has not got a keyboard and a pointer"
+}
+
+seat_has_keyboard_and_pointer() {
+  in_session swaymsg -t get_seats -r |
+    jq -e '[.[] | select(.name == "seat0") | .devices[].type] | (index("keyboard") != null) and (index("pointer") != null)' >/dev/null
+}
+
+# type_keys WTYPE_ARGUMENTS...: keys through a virtual keyboard of their
+# own (wtype -k Return, or text).
+type_keys() { in_session wtype "$@" || abort "wtype $* failed"; }
+
+pointer_at() { sway_command "seat seat0 cursor set $1 $2"; }
+pointer_move() { sway_command "seat seat0 cursor move $1 $2"; }
+pointer_click() { sway_command "seat seat0 cursor press button1"; sway_command "seat seat0 cursor release button1"; }
+
+# focused_window: the name (title) of the window sway gives the keyboard,
+# tiled or floating (a window of a fixed size floats), or nothing.
+focused_window() {
+  in_session swaymsg -t get_tree -r |
+    jq -r '.. | objects | select(.focused == true and (.type == "con" or .type == "floating_con")) | .name' | head -n 1
+}
+
+# start_weston WIDTH HEIGHT BACKEND: weston with its desktop shell in the
+# session, with the screenshooter allowed (--debug), its socket in
+# $weston_display. BACKEND headless: on its own, with no seat; wayland: a
+# window of the sway session, whose keyboard and pointer it passes on.
+# Skips, saying why, when it cannot start.
+start_weston() {
+  local log="$session_dir.weston.log"
+  need weston weston
+  weston_display=wayland-weston
+  session_start weston --backend="$3-backend.so" --width="$1" --height="$2" --use-pixman \
+    --socket="$weston_display" --idle-time=0 --debug >"$log" 2>&1
+  weston_pid=$started
+  wait_until 20 weston_answers ||
+    skip_session "weston ($3) did not start: $(grep -v '^ ' "$log" | tail -n 5)"
+}
+
+weston_answers() { kill -0 "$weston_pid" 2>/dev/null && in_weston weston-info >/dev/null 2>&1; }
+
+# start_weston_alone WIDTH HEIGHT: a session of weston on its headless
+# backend only, without sway.
+start_weston_alone() {
+  need weston weston
+  id "$SESSION_USER" >/dev/null 2>&1 || skip_session "no user $SESSION_USER to run weston as"
+  session_dir=$(mktemp -d /tmp/aokiri-wayland.XXXXXX)
+  session_folder "$session_dir"
+  session_environment
+  start_weston "$1" "$2" headless
+}
+
+# shoot_weston FILE: weston's whole output through its screenshooter,
+# which writes into its working folder under a name of the second it was
+# taken: a folder of its own for each shot.
+shoot_weston() {
+  local folder="$session_dir/shot-$RANDOM$RANDOM"
+  session_folder "$folder"
+  in_weston sh -c "cd '$folder' && exec weston-screenshooter" >/dev/null 2>&1 &&
+    cp "$folder"/wayland-screenshot-*.png "$1" 2>/dev/null
+  local shot=$?
+  rm -rf "$folder"
+  return "$shot"
+}
+
+# session_copy FILE: a copy of FILE that the session's user can run or read,
+# in a folder of copies (the runtime folder's own names, such as the
+# saver's private folder "aokiri", stay free); prints its path.
+session_copy() {
+  local copy="$session_dir/copies/$(basename "$1")"
+  session_folder "$session_dir/copies" && cp "$1" "$copy" && chown "$SESSION_USER" "$copy" && echo "$copy"
+}
+
+# stop_session: ends every process started in the session, then the
+# compositors, and removes the session's folder.
+stop_session() {
+  local pid
+  for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null
+  for pid in "${session_pids[@]}" $sway_pid; do wait "$pid" 2>/dev/null; done
+  session_pids=() sway_pid='' weston_pid=''
+  [ -n "$session_dir" ] && rm -rf "$session_dir" "$session_dir".*.log "$session_dir".*.out
+  session_dir=''
+}
