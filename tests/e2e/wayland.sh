@@ -13,9 +13,12 @@
 #   monitors       1024 x 768 and 800 x 600 side by side: the frame at the
 #                  centre of one, averaged over the other; a key ends it
 #   output_added   an output that comes while it runs gets its own frame
-#   key, click     end it with exit code 0
+#   key, click     end it with exit code 0 (a keyboard that comes and
+#                  goes without a key does not)
 #   travel4        a 4-pixel pointer move does not end it, a key does
 #   travel5        a 5-pixel move ends it
+#   focus          another program's layer surface taking the keyboard
+#                  ends it
 #   second_start   a second /s ends at once with 0; the first runs on
 #   buffers        sway holds no more of the saver's memory after 100
 #                  ticks than after 20
@@ -248,7 +251,7 @@ monitors() {
   local second; second=$(create_output)
   set_output "$second" 800x600 1024 0
   start_saver /s
-  expect_output start-a HEADLESS-1 centred_on_1024x768
+  expect_output start-a HEADLESS-1 centred_on_1024x768 || { running || return; }
   expect_output start-b "$second" stretched_on_800x600
   end_by_key
 }
@@ -258,7 +261,7 @@ output_added() {
   start_full_screen || return
   local third; third=$(create_output)
   set_output "$third" 640x700 1024 0
-  expect_output with-c "$third" centred_on_640x700
+  expect_output with-c "$third" centred_on_640x700 || { running || return; }
   expect_output still-a HEADLESS-1 centred_on_1024x768
   end_by_key
 }
@@ -270,7 +273,13 @@ close_rule() {
   pointer_at 500 400
   start_full_screen || return
   case "$1" in
-    key) end_by_key ;;
+    key)
+      # A keyboard that comes and goes without a key (wtype with only a
+      # pause): sway takes the keyboard from the saver's surface and gives
+      # it back at once. No input; the saver stays.
+      type_keys -s 50
+      expect_running "a keyboard that came and went"
+      end_by_key ;;
     click) pointer_click; expect_close "a click" ;;
     travel4)
       pointer_move 2 2
@@ -280,6 +289,29 @@ close_rule() {
       end_by_key "a key after the moves" ;;
     travel5) pointer_move 3 -2; expect_close "a move by (3, -2)" ;;
   esac
+}
+
+# Another program's layer surface over the saver that asks for the
+# keyboard alone, as a screen locker does (the tests' helper): once it has
+# the keyboard, the saver has lost it and ends.
+focus() {
+  set_output HEADLESS-1 1024x768 0 0
+  start_full_screen || return
+  local log="$work/layer.log"
+  session_start "$session_dir/copies/$(basename "$pointer_helper")" layer >"$log" 2>&1
+  wait_until 10 grep -qx ready "$log" || { fail "the other layer surface did not come: $(cat "$log")"; return; }
+  if wait_until 5 grep -qx keyboard "$log"; then
+    pass "the other layer surface has the keyboard"
+    expect_close "another program's layer surface taking the keyboard"
+  else
+    # sway 1.7 keeps the keyboard on the oldest exclusive surface of the
+    # overlay layer: nothing can take it from the saver there.
+    local said; said=$(tr '\n' ' ' <"$log")
+    expect_running "the other layer surface, which never got the keyboard"
+    end_by_key
+    [ "$failures" -eq 0 ] && skip_session "sway never gave the other layer surface the keyboard in 5 s" \
+      "(it said: $said); the loss of the keyboard is tested as an xdg_toplevel (xdg_focus)"
+  fi
 }
 
 second_start() {
@@ -426,6 +458,7 @@ case "$scenario" in
   monitors) monitors ;;
   output_added) output_added ;;
   key | click | travel4 | travel5) close_rule "$scenario" ;;
+  focus) focus ;;
   second_start) second_start ;;
   buffers) buffers ;;
   settings_dialog) settings_dialog ;;

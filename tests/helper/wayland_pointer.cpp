@@ -1,12 +1,23 @@
-// A pointer device for a Wayland compositor without real input devices
-// (sway's headless backend): while it exists the seat offers a pointer,
-// so that clients get wl_pointer events from the moves and clicks that
-// `swaymsg seat seat0 cursor ...` makes. Prints "ready" once the
-// compositor has the device, then holds it until killed or the
-// compositor goes.
+// Input and another program's surface for a Wayland compositor without
+// real input devices (sway's headless backend).
+//   aokiri_wayland_pointer          a pointer device: while it exists the
+//       seat offers a pointer, so that clients get wl_pointer events from
+//       the moves and clicks of `swaymsg seat seat0 cursor ...`.
+//   aokiri_wayland_pointer layer    a small black surface on the overlay
+//       layer that asks for the keyboard alone, as a screen locker does;
+//       prints "keyboard" and "no keyboard" as it gets and loses it.
+// Prints "ready" once the compositor has the device or the surface, then
+// holds it until killed or the compositor goes.
+#include <wayland-client.h>
+// The layer shell names an argument "namespace" (the headers it includes
+// come first, untouched).
+#define namespace layer_namespace
+#include "wlr-layer-shell-unstable-v1.h"
+#undef namespace
 #include "wlr-virtual-pointer-unstable-v1.h"
 
-#include <wayland-client.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -14,45 +25,127 @@
 namespace {
 
 wl_seat* seat = nullptr;
-zwlr_virtual_pointer_manager_v1* manager = nullptr;
+wl_compositor* compositor = nullptr;
+wl_shm* shm = nullptr;
+zwlr_virtual_pointer_manager_v1* pointers = nullptr;
+zwlr_layer_shell_v1* layers = nullptr;
+
+template <typename Interface>
+Interface* Bind(wl_registry* registry, uint32_t name, const wl_interface& interface, uint32_t version)
+{
+    return static_cast<Interface*>(wl_registry_bind(registry, name, &interface, version));
+}
 
 void Global(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t)
 {
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && !seat)
-        seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+        seat = Bind<wl_seat>(registry, name, wl_seat_interface, 1);
+    else if (std::strcmp(interface, wl_compositor_interface.name) == 0)
+        compositor = Bind<wl_compositor>(registry, name, wl_compositor_interface, 1);
+    else if (std::strcmp(interface, wl_shm_interface.name) == 0)
+        shm = Bind<wl_shm>(registry, name, wl_shm_interface, 1);
     else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
-        manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
-            wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+        pointers = Bind<zwlr_virtual_pointer_manager_v1>(registry, name, zwlr_virtual_pointer_manager_v1_interface, 1);
+    else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0)
+        layers = Bind<zwlr_layer_shell_v1>(registry, name, zwlr_layer_shell_v1_interface, 1);
 }
 
 void GlobalRemove(void*, wl_registry*, uint32_t) {}
 
-const wl_registry_listener kRegistry = {Global, GlobalRemove};
+const wl_registry_listener REGISTRY = {Global, GlobalRemove};
+
+void Say(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+// The keyboard's comings and goings are all the layer surface reports.
+void KeyboardKeymap(void*, wl_keyboard*, uint32_t, int32_t file, uint32_t) { close(file); }
+void KeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) { Say("keyboard"); }
+void KeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) { Say("no keyboard"); }
+void KeyboardKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void KeyboardModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void KeyboardRepeat(void*, wl_keyboard*, int32_t, int32_t) {}
+const wl_keyboard_listener KEYBOARD = {KeyboardKeymap, KeyboardEnter, KeyboardLeave, KeyboardKey, KeyboardModifiers,
+                                       KeyboardRepeat};
+
+constexpr int SIDE = 64;
+wl_surface* surface = nullptr;
+wl_buffer* black = nullptr;
+
+void LayerConfigure(void*, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t, uint32_t)
+{
+    zwlr_layer_surface_v1_ack_configure(layer, serial);
+    wl_surface_attach(surface, black, 0, 0);
+    wl_surface_commit(surface);
+}
+
+void LayerClosed(void*, zwlr_layer_surface_v1*) { Say("closed"); }
+const zwlr_layer_surface_v1_listener LAYER = {LayerConfigure, LayerClosed};
+
+// A black square of shared memory (all bytes zero: XRGB black).
+wl_buffer* BlackBuffer()
+{
+    const int size = SIDE * SIDE * 4;
+    const int file = memfd_create("aokiri-tests-layer", MFD_CLOEXEC);
+    if (file < 0 || ftruncate(file, size) != 0) return nullptr;
+    wl_shm_pool* pool = wl_shm_create_pool(shm, file, size);
+    wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, SIDE, SIDE, SIDE * 4, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    close(file);
+    return buffer;
+}
+
+bool ShowLayer(wl_display* display)
+{
+    if (!layers || !compositor || !shm || !seat) {
+        std::fprintf(stderr, "the compositor offers no layer shell, compositor, shared memory or seat\n");
+        return false;
+    }
+    wl_keyboard_add_listener(wl_seat_get_keyboard(seat), &KEYBOARD, nullptr);
+    black = BlackBuffer();
+    if (!black) {
+        std::fprintf(stderr, "no shared memory for the surface\n");
+        return false;
+    }
+    surface = wl_compositor_create_surface(compositor);
+    zwlr_layer_surface_v1* layer =
+        zwlr_layer_shell_v1_get_layer_surface(layers, surface, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "aokiri-tests");
+    zwlr_layer_surface_v1_add_listener(layer, &LAYER, nullptr);
+    zwlr_layer_surface_v1_set_size(layer, SIDE, SIDE);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layer, 1);
+    wl_surface_commit(surface);
+    // The configure, then the buffer's commit.
+    return wl_display_roundtrip(display) >= 0 && wl_display_roundtrip(display) >= 0;
+}
+
+bool AddPointer(wl_display* display)
+{
+    if (!pointers) {
+        std::fprintf(stderr, "the compositor offers no %s\n", zwlr_virtual_pointer_manager_v1_interface.name);
+        return false;
+    }
+    zwlr_virtual_pointer_manager_v1_create_virtual_pointer(pointers, seat);
+    // After the round trip the seat has the device.
+    return wl_display_roundtrip(display) >= 0;
+}
 
 }  // namespace
 
-int main()
+int main(int argumentCount, char** arguments)
 {
+    const bool layer = argumentCount > 1 && std::strcmp(arguments[1], "layer") == 0;
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
         std::fprintf(stderr, "no Wayland display to connect to (WAYLAND_DISPLAY)\n");
         return 1;
     }
     wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &kRegistry, nullptr);
+    wl_registry_add_listener(registry, &REGISTRY, nullptr);
     wl_display_roundtrip(display);
-    if (!manager) {
-        std::fprintf(stderr, "the compositor offers no %s\n", zwlr_virtual_pointer_manager_v1_interface.name);
-        return 1;
-    }
-    zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
-    // After the round trip the seat has the device.
-    if (wl_display_roundtrip(display) < 0) {
-        std::fprintf(stderr, "the compositor refused the pointer\n");
-        return 1;
-    }
-    std::printf("ready\n");
-    std::fflush(stdout);
+    if (!(layer ? ShowLayer(display) : AddPointer(display))) return 1;
+    Say("ready");
     while (wl_display_dispatch(display) >= 0) {}
     return 0;
 }
