@@ -1,7 +1,10 @@
 // Pixels in memory shared with the compositor: one memfd holding a few
 // equal buffers, one wl_shm pool over it and a wl_buffer on each. The
 // compositor reads a buffer from the moment it is attached until it
-// releases it; until then it must not be written.
+// releases it; until then it must not be written. Pixels that the program
+// only shows (a frame) need not stay in its address space: unmapped, they
+// are the compositor's to hold, as an X server holds a pixmap, and are
+// mapped again for the moment they are read.
 #pragma once
 
 #include "../gdi/pixels.h"
@@ -23,8 +26,13 @@ public:
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
+    // Mapped when they are not; empty pixels when that fails.
     PixelView View(int buffer);
     SourcePixels Source(int buffer) const;
+    void Unmap() const;
+    // Writes whole rows of a buffer without mapping them here; false when
+    // the memory refused them.
+    bool WriteRows(int buffer, int32_t first, int32_t count, const uint32_t* rows);
     wl_buffer* Buffer(int buffer) const { return buffers_[buffer].buffer; }
 
     // The compositor may be reading it: attached, not released since.
@@ -39,13 +47,13 @@ private:
         bool busy = false;
     };
 
-    SharedPixels(int32_t width, int32_t height, int file, void* memory, size_t size);
+    SharedPixels(int32_t width, int32_t height, int file, size_t size);
     uint32_t* Start(int buffer) const;
 
     int32_t width_;
     int32_t height_;
     int file_;
-    void* memory_;
+    mutable void* memory_ = nullptr;
     size_t size_;
     std::vector<Slot> buffers_;
 };

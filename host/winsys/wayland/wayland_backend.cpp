@@ -45,6 +45,8 @@ constexpr uint32_t LAYER_SHELL_VERSION = 1;
 // Round trips that the first question for the pointer's place waits for
 // the compositor to say it is over one of the new panes.
 constexpr int POINTER_ROUND_TRIPS = 4;
+// Rows of an image passed on to shared memory at a time.
+constexpr int32_t IMAGE_STRIP_ROWS = 32;
 // A frame on monitors of two sizes, and room for a change.
 constexpr size_t STRETCHED_COPIES = 4;
 // Wine's dialog font's cell.
@@ -227,8 +229,7 @@ public:
         std::unique_ptr<SharedPixels> pixels = size.cx > 0 && size.cy > 0
                                                    ? SharedPixels::Make(shell_.shm, size.cx, size.cy, 1)
                                                    : nullptr;
-        if (!pixels) return 0;
-        rows.Read(0, size.cy, pixels->View(0).pixels);
+        if (!pixels || !WriteImage(rows, *pixels)) return 0;
         images_[++lastImage_] = Image{std::move(pixels), {}};
         return lastImage_;
     }
@@ -238,8 +239,10 @@ public:
         auto found = images_.find(image);
         if (found == images_.end()) return;
         const SourcePixels source = found->second.pixels->Source(0);
+        if (!source.pixels) return;
         pixels = PixelBuffer{source.width, source.height,
                              std::vector<uint32_t>(source.pixels, source.pixels + size_t{1} * source.width * source.height)};
+        found->second.pixels->Unmap();
     }
 
     void ForgetImage(uintptr_t image) override
@@ -268,12 +271,25 @@ public:
             StretchPixels(canvas, clip, PixelBlock{at.x + shift.x, at.y + shift.y, to.width, to.height},
                           source.Source(0), RECT{0, 0, source.Width(), source.Height()}, sourceBlock, mode);
         });
+        source.Unmap();
     }
 
+    // A fill of a whole pane (the saver's black, painted as it shows)
+    // keeps no pixels.
     void FillWindow(HWND window, const RECT& rect, uint32_t pixel) override
     {
         const DrawArea area = WindowDrawArea(window);
         const RECT reach = Translated(rect, POINT{area.client.left, area.client.top});
+        RECT filled;
+        IntersectRect(&filled, &reach, &area.visible);
+        const std::vector<Pane*> panes = PanesOf(window);
+        const bool whole = !panes.empty() && std::all_of(panes.begin(), panes.end(), [&](Pane* pane) {
+            const RECT paneArea = pane->Area();
+            RECT covered;
+            IntersectRect(&covered, &filled, &paneArea);
+            return EqualRect(&covered, &paneArea);
+        });
+        if (whole && std::all_of(panes.begin(), panes.end(), [&](Pane* pane) { return pane->FillWhole(pixel); })) return;
         DrawOnPanes(window, area, reach, [&](PixelView canvas, const RECT& clip, POINT shift) {
             FillPixels(canvas, clip, Translated(reach, shift), pixel);
         });
@@ -327,6 +343,20 @@ private:
         std::unique_ptr<SharedPixels> pixels;
         std::vector<StretchedCopy> stretched;
     };
+
+    // A strip at a time, so that the image is never whole in the program's
+    // memory: it is the compositor's to map.
+    static bool WriteImage(const ImageRows& rows, SharedPixels& pixels)
+    {
+        const SIZE size = rows.Size();
+        std::vector<uint32_t> strip(static_cast<size_t>(size.cx) * IMAGE_STRIP_ROWS);
+        for (int32_t first = 0; first < size.cy; first += IMAGE_STRIP_ROWS) {
+            const int32_t count = std::min(IMAGE_STRIP_ROWS, size.cy - first);
+            rows.Read(first, count, strip.data());
+            if (!pixels.WriteRows(0, first, count, strip.data())) return false;
+        }
+        return true;
+    }
 
     static const wl_registry_listener REGISTRY_LISTENER;
     static const xdg_wm_base_listener WINDOW_MANAGER_LISTENER;
@@ -472,7 +502,7 @@ private:
             RECT visible, reached;
             IntersectRect(&visible, &area.visible, &paneArea);
             IntersectRect(&reached, &visible, &reach);
-            if (IsRectEmpty(&reached) || !pane->HasCanvas()) continue;
+            if (IsRectEmpty(&reached)) continue;
             const POINT shift = {-paneArea.left, -paneArea.top};
             PixelView canvas = pane->CanvasFor(reached);
             draw(canvas, Translated(visible, shift), shift);
@@ -503,6 +533,8 @@ private:
         if (!pixels) return nullptr;
         StretchPixels(pixels->View(0), RECT{0, 0, size.cx, size.cy}, PixelBlock{0, 0, size.cx, size.cy},
                       image.pixels->Source(0), RECT{0, 0, image.pixels->Width(), image.pixels->Height()}, from, mode);
+        image.pixels->Unmap();
+        pixels->Unmap();
         if (image.stretched.size() >= STRETCHED_COPIES) {
             for (auto& pane : panes_) pane->ImageForgotten(*image.stretched.front().pixels);
             image.stretched.erase(image.stretched.begin());

@@ -103,6 +103,7 @@ Pane::Pane(const WaylandShell& shell, HWND window, const RECT& area, int32_t sca
       logical_{Width(area) / scale, Height(area) / scale},
       surface_(wl_compositor_create_surface(shell.compositor))
 {
+    if (shell.viewporter) viewport_ = wp_viewporter_get_viewport(shell.viewporter, surface_);
 }
 
 void Pane::Configured(SIZE logical)
@@ -114,13 +115,7 @@ void Pane::Configured(SIZE logical)
     const bool whole = Width(area_) % logical.cx == 0 && Height(area_) % logical.cy == 0 &&
                        Width(area_) / logical.cx == Height(area_) / logical.cy;
     scale_ = whole ? Width(area_) / logical.cx : 0;
-    if (scale_ == 0 && shell_.viewporter && !viewport_) viewport_ = wp_viewporter_get_viewport(shell_.viewporter, surface_);
-    if (viewport_) {
-        if (scale_ == 0)
-            wp_viewport_set_destination(viewport_, logical.cx, logical.cy);
-        else
-            wp_viewport_set_destination(viewport_, -1, -1);
-    }
+    solidShown_ = canvasShown_ = false;  // shown again at this size
     // No subsurface can be placed on fractional pixels: the image goes onto
     // the canvas as the pane is next presented, outside this event.
     imageLaidDown_ = imageLaidDown_ || scale_ == 0;
@@ -143,7 +138,8 @@ std::unique_ptr<Pane> Pane::ForScreen(const WaylandShell& shell, HWND window, co
         pane->MakeLayerSurface(output.output, true);
     else
         pane->MakeToplevel("", output.output);
-    pane->MakeCanvas();
+    // Black, as a new window is before its first paint.
+    if (!pane->viewport_) pane->MakeCanvas();
     return pane;
 }
 
@@ -207,9 +203,15 @@ void Pane::MakeToplevel(const std::string& title, wl_output* fullScreenOn)
     wl_surface_commit(surface_);
 }
 
+// A canvas starts with the colour the pane showed: memory made is black,
+// and stays untouched where nothing is drawn.
 void Pane::MakeCanvas()
 {
     canvas_ = SharedPixels::Make(shell_.shm, std::max(LONG{1}, Width(area_)), std::max(LONG{1}, Height(area_)), 2);
+    if (canvas_ && solid_ != 0) {
+        PixelView pixels = canvas_->View(0);
+        FillPixels(pixels, RECT{0, 0, pixels.width, pixels.height}, RECT{0, 0, pixels.width, pixels.height}, solid_);
+    }
     latest_ = 0;
     staleIn_[0].clear();
     staleIn_[1].clear();
@@ -241,6 +243,8 @@ void Pane::CopyStale(int from, int to)
 
 PixelView Pane::WritableCanvas()
 {
+    if (!canvas_) MakeCanvas();
+    if (!canvas_) return PixelView(0, 0, nullptr);
     if (canvas_->Busy(latest_)) {
         const int other = 1 - latest_;
         for (int trip = 0; trip < RELEASE_ROUND_TRIPS && canvas_->Busy(other); ++trip) wl_display_roundtrip(shell_.display);
@@ -261,6 +265,19 @@ PixelView Pane::CanvasFor(const RECT& rect)
     return WritableCanvas();
 }
 
+bool Pane::FillWhole(uint32_t pixel)
+{
+    if (!output_ || !viewport_) return false;
+    image_ = nullptr;  // covered
+    imageChanged_ = true;
+    canvas_.reset();
+    damage_.clear();
+    if (solid_ != pixel) solidPixel_.reset();
+    solid_ = pixel;
+    solidShown_ = false;
+    return true;
+}
+
 void Pane::Damage(const RECT& rect)
 {
     const RECT onCanvas = Common(RECT{0, 0, Width(area_), Height(area_)},
@@ -274,13 +291,14 @@ void Pane::Damage(const RECT& rect)
 void Pane::LayDown(const RECT& rect)
 {
     const RECT part = Common(rect, imageRect_);
-    if (IsEmpty(part) || !canvas_) return;
+    if (IsEmpty(part)) return;
     PixelView canvas = WritableCanvas();
     const RECT canvasRect = {0, 0, canvas.width, canvas.height};
     const PixelBlock to = {part.left - area_.left, part.top - area_.top, Width(part), Height(part)};
     const PixelBlock from = {part.left - imageRect_.left, part.top - imageRect_.top, Width(part), Height(part)};
     StretchPixels(canvas, canvasRect, to, image_->Source(0), RECT{0, 0, image_->Width(), image_->Height()}, from,
                   COLORONCOLOR);
+    image_->Unmap();
     Damage(part);
 }
 
@@ -317,20 +335,27 @@ void Pane::ImageForgotten(const SharedPixels& image)
 
 bool Pane::ReadPixel(POINT at, uint32_t& pixel) const
 {
-    if (!PtInRect(&area_, at) || !canvas_) return false;
+    if (!PtInRect(&area_, at)) return false;
     if (image_ && PtInRect(&imageRect_, at)) {
-        pixel = image_->Source(0).pixels[static_cast<size_t>(at.y - imageRect_.top) * image_->Width() +
-                                         (at.x - imageRect_.left)];
+        const SourcePixels image = image_->Source(0);
+        if (!image.pixels) return false;
+        pixel = image.pixels[static_cast<size_t>(at.y - imageRect_.top) * image.width + (at.x - imageRect_.left)];
+        image_->Unmap();
+        return true;
+    }
+    if (!canvas_) {
+        pixel = solid_;
         return true;
     }
     const SourcePixels canvas = canvas_->Source(latest_);
+    if (!canvas.pixels) return false;
     pixel = canvas.pixels[static_cast<size_t>(at.y - area_.top) * canvas.width + (at.x - area_.left)];
     return true;
 }
 
 void Pane::Present()
 {
-    if (!configured_ || !canvas_) return;
+    if (!configured_) return;
     if (imageLaidDown_ && image_) {
         LayDown(imageRect_);
         HideImage();
@@ -354,19 +379,53 @@ void Pane::Present()
         imageChanged_ = false;
         commitWanted_ = true;
     }
-    if (!damage_.empty() || !canvasShown_) {
-        wl_surface_set_buffer_scale(surface_, std::max(scale_, 1));
-        wl_surface_attach(surface_, canvas_->Buffer(latest_), 0, 0);
-        if (!canvasShown_) damage_.assign(1, RECT{0, 0, canvas_->Width(), canvas_->Height()});
-        for (const RECT& rect : damage_)
-            wl_surface_damage_buffer(surface_, rect.left, rect.top, Width(rect), Height(rect));
-        damage_.clear();
-        canvas_->MarkAttached(latest_);
-        canvasShown_ = true;
-        commitWanted_ = true;
-    }
+    if (canvas_)
+        PresentCanvas();
+    else
+        PresentSolid();
     if (commitWanted_) wl_surface_commit(surface_);
     commitWanted_ = false;
+}
+
+void Pane::PresentCanvas()
+{
+    if (damage_.empty() && canvasShown_) return;
+    wl_surface_set_buffer_scale(surface_, std::max(scale_, 1));
+    SetDestination(scale_ == 0 ? logical_ : SIZE{-1, -1});
+    wl_surface_attach(surface_, canvas_->Buffer(latest_), 0, 0);
+    if (!canvasShown_) damage_.assign(1, RECT{0, 0, canvas_->Width(), canvas_->Height()});
+    for (const RECT& rect : damage_) wl_surface_damage_buffer(surface_, rect.left, rect.top, Width(rect), Height(rect));
+    damage_.clear();
+    canvas_->MarkAttached(latest_);
+    canvasShown_ = true;
+    solidShown_ = false;
+    commitWanted_ = true;
+}
+
+// One pixel, never written again once made: a new colour gets a new one.
+void Pane::PresentSolid()
+{
+    if (solidShown_) return;
+    if (!solidPixel_) {
+        solidPixel_ = SharedPixels::Make(shell_.shm, 1, 1, 1);
+        if (!solidPixel_) return;
+        solidPixel_->View(0).pixels[0] = solid_;
+        solidPixel_->Unmap();
+    }
+    wl_surface_set_buffer_scale(surface_, 1);
+    SetDestination(logical_);
+    wl_surface_attach(surface_, solidPixel_->Buffer(0), 0, 0);
+    wl_surface_damage_buffer(surface_, 0, 0, 1, 1);
+    solidShown_ = true;
+    canvasShown_ = false;
+    commitWanted_ = true;
+}
+
+void Pane::SetDestination(SIZE size)
+{
+    if (!viewport_ || (size.cx == destination_.cx && size.cy == destination_.cy)) return;
+    wp_viewport_set_destination(viewport_, size.cx, size.cy);
+    destination_ = size;
 }
 
 }  // namespace winsys

@@ -4,6 +4,9 @@
 // compositor does not hold it; a kept image drawn whole and unclipped (a
 // frame of the saver) goes above the canvas on a subsurface of its own
 // instead, so that a tick attaches that image's buffer and copies nothing.
+// A full-screen pane filled with one colour (the saver's black) shows a
+// single pixel of it stretched by the compositor, and makes its canvas
+// only when something else is drawn.
 // Where the image moves away, the strips it uncovers are laid down into
 // the canvas from the image, so that they keep its last pixels there, as
 // on Windows, where nothing is erased.
@@ -63,17 +66,18 @@ public:
     // The compositor took it away (its output went).
     bool Closed() const { return closed_; }
 
-    // Whether it has pixels to draw on: shared memory may be refused.
-    bool HasCanvas() const { return canvas_ != nullptr; }
-
     // The window moved or changed its size: a new size starts on a new
     // canvas, black, as the window is painted again.
     void MoveTo(const RECT& area);
 
-    // The canvas (HasCanvas) to draw on inside `rect` (screen coordinates),
-    // with the image shown above laid down into it first where the drawing
-    // may reach it. Canvas coordinates are screen ones less Area()'s corner.
+    // The canvas to draw on inside `rect` (screen coordinates), with the
+    // image shown above laid down into it first where the drawing may reach
+    // it; without shared memory for it, no pixels. Canvas coordinates are
+    // screen ones less Area()'s corner.
     PixelView CanvasFor(const RECT& rect);
+    // The whole pane filled with one colour; false when it cannot be shown
+    // so, and the canvas is to be drawn on.
+    bool FillWhole(uint32_t pixel);
     // What was drawn there, to be shown at the next Present.
     void Damage(const RECT& rect);
     // Shows `image` above the canvas with its corner at `at` (screen
@@ -98,6 +102,11 @@ private:
     void MakeLayerSurface(wl_output* output, bool fullScreen);
     void MakeToplevel(const std::string& title, wl_output* fullScreenOn);
     void MakeCanvas();
+    void PresentSolid();
+    void PresentCanvas();
+    // The destination of the surface's viewport: what is attached, at the
+    // logical size, or left as the buffer says (-1).
+    void SetDestination(SIZE size);
 
     // The canvas buffer that holds the latest pixels, made writable: when
     // the compositor holds it, the other one takes over, brought up to date.
@@ -127,6 +136,12 @@ private:
     bool configured_ = false;
     bool closed_ = false;
     bool commitWanted_ = false;
+
+    // Without a canvas, the colour the pane shows, and its pixel's buffer.
+    uint32_t solid_ = 0;
+    std::unique_ptr<SharedPixels> solidPixel_;
+    bool solidShown_ = false;
+    SIZE destination_ = {-1, -1};
 
     std::unique_ptr<SharedPixels> canvas_;
     int latest_ = 0;
