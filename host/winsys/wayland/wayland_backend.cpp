@@ -146,13 +146,14 @@ public:
     }
 
     // Asked first, it waits a moment for the compositor to say whether the
-    // pointer is over the panes just made; after that, where it was last.
+    // pointer is over the panes just made, which it does only once they are
+    // mapped: they show black until drawn. After that, where it was last.
     POINT CursorPosition() override
     {
         if (!pointerAsked_ && !panes_.empty()) {
             pointerAsked_ = true;
             for (int trip = 0; !input_.Position() && trip < POINTER_ROUND_TRIPS; ++trip)
-                if (wl_display_roundtrip(display_) < 0) CompositorGone();
+                Synchronise();
         }
         return input_.Position() ? *input_.Position() : POINT{0, 0};
     }
@@ -419,18 +420,15 @@ private:
     void CoverOutputs(HWND window)
     {
         const std::vector<const Output*> outputs = outputs_.Described();
-        panes_.erase(std::remove_if(panes_.begin(), panes_.end(),
-                                    [&](const std::unique_ptr<Pane>& pane) {
-                                        if (pane->Window() != window) return false;
-                                        if (pane->Closed()) return true;
-                                        auto on = std::find_if(outputs.begin(), outputs.end(), [&](const Output* output) {
-                                            return output->output == pane->OnOutput();
-                                        });
-                                        if (on == outputs.end()) return true;
-                                        const RECT rect = (*on)->Rect(), area = pane->Area();
-                                        return !EqualRect(&rect, &area);
-                                    }),
-                     panes_.end());
+        DropPanesWhere([&](const Pane& pane) {
+            if (pane.Window() != window) return false;
+            if (pane.Closed()) return true;
+            auto on = std::find_if(outputs.begin(), outputs.end(),
+                                   [&](const Output* output) { return output->output == pane.OnOutput(); });
+            if (on == outputs.end()) return true;
+            const RECT rect = (*on)->Rect(), area = pane.Area();
+            return !EqualRect(&rect, &area);
+        });
         for (const Output* output : outputs) {
             const bool covered = std::any_of(panes_.begin(), panes_.end(), [&](const std::unique_ptr<Pane>& pane) {
                 return pane->Window() == window && pane->OnOutput() == output->output;
@@ -440,18 +438,26 @@ private:
         Present();
     }
 
-    void DropPanes(HWND window)
+    template <typename Which>
+    void DropPanesWhere(Which which)
     {
         panes_.erase(std::remove_if(panes_.begin(), panes_.end(),
-                                    [&](const std::unique_ptr<Pane>& pane) { return pane->Window() == window; }),
+                                    [&](const std::unique_ptr<Pane>& pane) {
+                                        if (!which(*pane)) return false;
+                                        input_.Forget(*pane);
+                                        return true;
+                                    }),
                      panes_.end());
+    }
+
+    void DropPanes(HWND window)
+    {
+        DropPanesWhere([&](const Pane& pane) { return pane.Window() == window; });
     }
 
     void DropPanesOn(wl_output* output)
     {
-        panes_.erase(std::remove_if(panes_.begin(), panes_.end(),
-                                    [&](const std::unique_ptr<Pane>& pane) { return pane->OnOutput() == output; }),
-                     panes_.end());
+        DropPanesWhere([&](const Pane& pane) { return pane.OnOutput() == output; });
     }
 
     static bool OwnedByScreenWindow(const Window& window)

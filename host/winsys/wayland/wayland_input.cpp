@@ -65,12 +65,14 @@ const wl_keyboard_listener WaylandInput::KEYBOARD_LISTENER = {
     // Keys already held as the focus comes are not pressed now.
     [](void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
         WaylandInput* input = InputOf(data);
-        if (input->paneOf_(surface)) ++input->focusedSurfaces_;
+        if (Pane* pane = input->paneOf_(surface)) input->keyboardPane_ = pane;
     },
+    // A surface the program destroyed leaves as null: Forget saw to it.
     [](void* data, wl_keyboard*, uint32_t, wl_surface* surface) {
         WaylandInput* input = InputOf(data);
-        if (!surface || !input->paneOf_(surface) || input->focusedSurfaces_ == 0) return;
-        if (--input->focusedSurfaces_ == 0) input->focusLeft_ = true;
+        if (!surface || !input->keyboardPane_ || input->paneOf_(surface) != input->keyboardPane_) return;
+        input->keyboardPane_ = nullptr;
+        input->focusLeft_ = true;
     },
     [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) { InputOf(data)->Key(key, state); },
     [](void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {},
@@ -163,9 +165,15 @@ void WaylandInput::Key(uint32_t key, uint32_t state)
     DeliverKey(VirtualKeyOf(symbol), state == WL_KEYBOARD_KEY_STATE_PRESSED);
 }
 
+void WaylandInput::Forget(const Pane& pane)
+{
+    if (pointerPane_ == &pane) pointerPane_ = nullptr;
+    if (keyboardPane_ == &pane) keyboardPane_ = nullptr;
+}
+
 bool WaylandInput::TakeFocusLoss()
 {
-    const bool lost = focusLeft_ && focusedSurfaces_ == 0;
+    const bool lost = focusLeft_ && !keyboardPane_;
     focusLeft_ = false;
     return lost;
 }

@@ -31,6 +31,10 @@ public:
     void SetPosition(POINT at) { position_ = at; }
     void ShowCursor(bool shown);
 
+    // A pane about to go: no more input is its. Should it have had the
+    // keyboard, where the compositor gives it next is not known.
+    void Forget(const Pane& pane);
+
     // Whether the keyboard left the program's surfaces for another
     // client's since the last call.
     bool TakeFocusLoss();
@@ -58,7 +62,7 @@ private:
     bool cursorShown_ = true;
     std::optional<POINT> position_;
 
-    int focusedSurfaces_ = 0;
+    Pane* keyboardPane_ = nullptr;
     bool focusLeft_ = false;
 };
 

@@ -364,6 +364,11 @@ void Pane::Present()
     if (imageChanged_) {
         if (!frameSurface_) {
             frameSurface_ = wl_compositor_create_surface(shell_.compositor);
+            // Input passes through to the pane's surface, whose positions
+            // ScreenPoint knows.
+            wl_region* nowhere = wl_compositor_create_region(shell_.compositor);
+            wl_surface_set_input_region(frameSurface_, nowhere);
+            wl_region_destroy(nowhere);
             subsurface_ = wl_subcompositor_get_subsurface(shell_.subcompositor, frameSurface_, surface_);
         }
         if (image_) {

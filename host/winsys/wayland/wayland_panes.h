@@ -62,7 +62,7 @@ public:
     RECT Area() const { return area_; }
     // A point on the surface, in its logical pixels, on the screen.
     POINT ScreenPoint(double x, double y) const;
-    bool Owns(wl_surface* surface) const { return surface == surface_ || surface == frameSurface_; }
+    bool Owns(wl_surface* surface) const { return surface == surface_; }
     // The compositor took it away (its output went).
     bool Closed() const { return closed_; }
 
