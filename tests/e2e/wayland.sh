@@ -13,6 +13,7 @@
 #   monitors       1024 x 768 and 800 x 600 side by side: the frame at the
 #                  centre of one, averaged over the other; a key ends it
 #   output_added   an output that comes while it runs gets its own frame
+#   scales         the frame pixel for pixel at output scales 1, 2 and 1.5
 #   key, click     end it with exit code 0 (a keyboard that comes and
 #                  goes without a key does not)
 #   travel4        a 4-pixel pointer move does not end it, a key does
@@ -23,8 +24,10 @@
 #   buffers        sway holds no more of the saver's memory after 100
 #                  ticks than after 20
 #   settings_dialog  /c driven by keys: exit codes and the file written
-# As an xdg_toplevel under weston:
-#   xdg_headless   weston's headless backend: the frame at the centre
+# As full-screen xdg_toplevels:
+#   xdg_monitors   under sway with its layer shell hidden from the saver
+#                  (AOKIRI_WAYLAND_NO_LAYER_SHELL): one on each output, as
+#                  in the monitors scenario
 #   xdg_key        weston in a sway window, passing sway's keyboard on:
 #                  the frame at the centre, a key ends it
 #   xdg_focus      there, another program's window ending it
@@ -74,12 +77,16 @@ finish() {
 
 # ---- the saver in the session ------------------------------------------------
 
-# start_saver ARGUMENT... [-- DISPLAY]: the saver on its Wayland backend,
-# as a client of sway or, with `-- weston`, of the weston in the session;
-# its settings in the session's config folder.
+# start_saver ARGUMENT... [-- weston | -- xdg]: the saver on its Wayland
+# backend, as a client of sway or, with `-- weston`, of the weston in the
+# session; with `-- xdg`, of sway without its layer shell. Its settings in
+# the session's config folder.
 start_saver() {
   local run=("${session[@]}")
-  [ "${*: -1}" = weston ] && { run+=(WAYLAND_DISPLAY="$weston_display"); set -- "${@:1:$(($# - 2))}"; }
+  case "${*: -2}" in
+    "-- weston") run+=(WAYLAND_DISPLAY="$weston_display"); set -- "${@:1:$(($# - 2))}" ;;
+    "-- xdg") run+=(AOKIRI_WAYLAND_NO_LAYER_SHELL=1); set -- "${@:1:$(($# - 2))}" ;;
+  esac
   # WAYLAND_DEBUG, when the test runs with it, goes on to the saver: its
   # protocol log joins the saver's output, shown when a check fails.
   [ -n "${WAYLAND_DEBUG:-}" ] && run+=(WAYLAND_DEBUG="$WAYLAND_DEBUG")
@@ -158,6 +165,7 @@ stretched_on_800x600() {
   expect_averaged_frame "$1" 800x600+0+0 "${far_frames[@]}"
 }
 centred_on_640x700() { expect_frame_alone "$1" 640x700 80 30; }
+centred_on_1200x900() { expect_frame_alone "$1" 1200x900 360 130; }
 
 # picture_changes OUTPUT CROP TIMES: true once that part of the output has
 # changed TIMES times while the saver runs, so that it has gone through as
@@ -217,7 +225,7 @@ session_check() {
 session_weston_check() {
   local log="$work/weston-events.log"
   set_output HEADLESS-1 1024x768 0 0
-  start_weston 1024 768 wayland
+  start_weston 1024 768
   pass "weston runs in a window of sway"
   session_start env WAYLAND_DISPLAY="$weston_display" stdbuf -oL weston-eventdemo --log-key --log-focus >"$log" 2>&1
   wait_until 10 grep -q '^focus' "$log" && pass "the demo in weston has the keyboard" ||
@@ -246,14 +254,29 @@ end_by_key() {
   if running; then type_keys a; expect_close "${1:-a key}"; else saver_ended "before the key"; fi
 }
 
+# monitors [-- xdg]
 monitors() {
   set_output HEADLESS-1 1024x768 0 0
   local second; second=$(create_output)
   set_output "$second" 800x600 1024 0
-  start_saver /s
+  start_saver /s "$@"
   expect_output start-a HEADLESS-1 centred_on_1024x768 || { running || return; }
   expect_output start-b "$second" stretched_on_800x600
+  if [ "${*: -1}" = xdg ]; then
+    local outputs
+    outputs=$(full_screen_windows_of aokiri)
+    [ "$outputs" = "HEADLESS-1 $second" ] && pass "a full-screen window on each output: $outputs" ||
+      fail "full-screen windows of the saver on '$outputs', not on HEADLESS-1 and $second"
+  fi
   end_by_key
+}
+
+# full_screen_windows_of APP_ID: the outputs that hold a full-screen window
+# of that app_id, sorted, on one line.
+full_screen_windows_of() {
+  in_session swaymsg -t get_tree -r |
+    jq -r --arg id "$1" '.nodes[] | select(.type == "output") | .name as $output
+      | .. | objects | select(.app_id? == $id and .fullscreen_mode? == 1) | $output' | sort | tr '\n' ' ' | sed 's/ $//'
 }
 
 output_added() {
@@ -312,6 +335,18 @@ focus() {
     [ "$failures" -eq 0 ] && skip_session "sway never gave the other layer surface the keyboard in 5 s" \
       "(it said: $said); the loss of the keyboard is tested as an xdg_toplevel (xdg_focus)"
   fi
+}
+
+# An output of 1200 x 900 pixels at scales 1, 2 and 1.5: the frame in the
+# output's own pixels, unscaled, exactly where it stands at scale 1.
+scales() {
+  local scale
+  for scale in 1 2 1.5; do
+    set_output HEADLESS-1 1200x900 0 0 "$scale"
+    start_saver /s
+    expect_output "scale-$scale" HEADLESS-1 centred_on_1200x900 || { running || return; }
+    end_by_key "a key at scale $scale"
+  done
 }
 
 second_start() {
@@ -405,19 +440,12 @@ settings_dialog() {
 # Under weston: its whole output, through its screenshooter.
 xdg_shows() { shot_until "$1" shoot_weston centred_on_1024x768; }
 
-xdg_headless() {
-  start_saver /s -- weston
-  xdg_shows start
-  # No seat on weston's headless backend: nothing can end it but a signal.
-  running && pass "still running" || saver_ended "after the frame"
-}
-
 # weston as a window of sway's one 1024 x 768 output: its own output is the
 # size asked, and the keyboard sway gives its window goes on to its
 # clients.
 weston_in_sway() {
   set_output HEADLESS-1 1024x768 0 0
-  start_weston 1024 768 wayland
+  start_weston 1024 768
   wait_until 10 eval '[ -n "$(focused_window)" ]' || abort "weston's window never got sway's keyboard"
 }
 
@@ -442,10 +470,8 @@ xdg_focus() {
 if [ "${scenario#session}" = "$scenario" ]; then
   saver_has_wayland || skip_session "the saver has no Wayland backend: $(AOKIRI_VIDEO=no-such-backend "$saver" /s 2>&1 | tail -n 1)"
 fi
-case "$scenario" in
-  xdg_headless) start_weston_alone 1024 768 ;;
-  *) start_sway; start_input_devices "$pointer_helper" ;;
-esac
+start_sway
+start_input_devices "$pointer_helper"
 need grim grim
 need convert imagemagick
 session_saver=$(session_copy "$saver") || abort "could not copy the saver into the session's folder"
@@ -459,10 +485,11 @@ case "$scenario" in
   output_added) output_added ;;
   key | click | travel4 | travel5) close_rule "$scenario" ;;
   focus) focus ;;
+  scales) scales ;;
   second_start) second_start ;;
   buffers) buffers ;;
   settings_dialog) settings_dialog ;;
-  xdg_headless) xdg_headless ;;
+  xdg_monitors) monitors -- xdg ;;
   xdg_key) xdg_key ;;
   xdg_focus) xdg_focus ;;
   *) echo "unknown scenario $scenario" >&2; exit 2 ;;

@@ -1,6 +1,6 @@
 # A Wayland session of the script's own for the end-to-end scripts: sway on
-# its headless backend, or weston, with input and screenshots. Sourced
-# after common.sh.
+# its headless backend, and weston in a window of it when asked, with input
+# and screenshots. Sourced after common.sh.
 #
 # The compositors refuse to run as root, so the session and every client
 # in it run as nobody, in a runtime folder of their own (mode 700, owned by
@@ -119,12 +119,16 @@ output_geometries() {
     jq -r '.[] | select(.active) | "\(.name) \(.rect.width)x\(.rect.height)+\(.rect.x)+\(.rect.y)"'
 }
 
-# set_output NAME WIDTHxHEIGHT X Y: the output's mode and place, once sway
-# reports them.
+# set_output NAME WIDTHxHEIGHT X Y [SCALE]: the output's mode, place and
+# scale (1 unless given), once sway reports them; sway reports its size
+# in logical pixels, the mode's divided by the scale.
 set_output() {
-  sway_command "output $1 mode $2 pos $3 $4"
-  wait_until 5 output_is "$1" "$2+$3+$4" ||
-    abort "sway does not report $1 as $2+$3+$4: $(output_geometries | tr '\n' ' ')"
+  local scale="${5:-1}" width height logical
+  IFS='x' read -r width height <<<"$2"
+  logical=$(awk -v w="$width" -v h="$height" -v s="$scale" 'BEGIN { printf "%dx%d", w / s, h / s }')
+  sway_command "output $1 mode $2 pos $3 $4 scale $scale"
+  wait_until 5 output_is "$1" "$logical+$3+$4" ||
+    abort "sway does not report $1 as $logical+$3+$4: $(output_geometries | tr '\n' ' ')"
 }
 
 output_is() { output_geometries | grep -qxF "$1 $2"; }
@@ -180,34 +184,24 @@ focused_window() {
     jq -r '.. | objects | select(.focused == true and (.type == "con" or .type == "floating_con")) | .name' | head -n 1
 }
 
-# start_weston WIDTH HEIGHT BACKEND: weston with its desktop shell in the
-# session, with the screenshooter allowed (--debug), its socket in
-# $weston_display. BACKEND headless: on its own, with no seat; wayland: a
-# window of the sway session, whose keyboard and pointer it passes on.
-# Skips, saying why, when it cannot start.
+# start_weston WIDTH HEIGHT: weston with its desktop shell in a window of
+# the sway session, whose keyboard and pointer it passes on, with the
+# screenshooter allowed (--debug), its socket in $weston_display. (On its
+# headless backend its screenshots come out transparent black wherever a
+# client's XRGB buffer lies, whose unused byte it takes for alpha.) Skips,
+# saying why, when it cannot start.
 start_weston() {
   local log="$session_dir.weston.log"
   need weston weston
   weston_display=wayland-weston
-  session_start weston --backend="$3-backend.so" --width="$1" --height="$2" --use-pixman \
+  session_start weston --backend=wayland-backend.so --width="$1" --height="$2" --use-pixman \
     --socket="$weston_display" --idle-time=0 --debug >"$log" 2>&1
   weston_pid=$started
   wait_until 20 weston_answers ||
-    skip_session "weston ($3) did not start: $(grep -v '^ ' "$log" | tail -n 5)"
+    skip_session "weston did not start: $(grep -v '^ ' "$log" | tail -n 5)"
 }
 
 weston_answers() { kill -0 "$weston_pid" 2>/dev/null && in_weston weston-info >/dev/null 2>&1; }
-
-# start_weston_alone WIDTH HEIGHT: a session of weston on its headless
-# backend only, without sway.
-start_weston_alone() {
-  need weston weston
-  id "$SESSION_USER" >/dev/null 2>&1 || skip_session "no user $SESSION_USER to run weston as"
-  session_dir=$(mktemp -d /tmp/aokiri-wayland.XXXXXX)
-  session_folder "$session_dir"
-  session_environment
-  start_weston "$1" "$2" headless
-}
 
 # shoot_weston FILE: weston's whole output through its screenshooter,
 # which writes into its working folder under a name of the second it was
