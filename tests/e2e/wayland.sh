@@ -21,8 +21,8 @@
 #   focus          another program's layer surface taking the keyboard
 #                  ends it
 #   second_start   a second /s ends at once with 0; the first runs on
-#   buffers        sway holds no more of the saver's memory after 100
-#                  ticks than after 20
+#   buffers        bouncing, sway holds no more of the saver's memory
+#                  after 100 ticks than after 20
 #   settings_dialog  /c driven by keys: exit codes and the file written
 # As full-screen xdg_toplevels:
 #   xdg_monitors   under sway with its layer shell hidden from the saver
@@ -165,6 +165,7 @@ stretched_on_800x600() {
   expect_averaged_frame "$1" 800x600+0+0 "${far_frames[@]}"
 }
 centred_on_640x700() { expect_frame_alone "$1" 640x700 80 30; }
+shows_picture_on_1024x768() { expect_picture "$1" 1024x768+0+0 "the output"; }
 centred_on_1200x900() { expect_frame_alone "$1" 1200x900 360 130; }
 
 # picture_changes OUTPUT CROP TIMES: true once that part of the output has
@@ -374,21 +375,31 @@ wait_ticks() {
   while [ "$(date +%s%N)" -lt "$until" ] && running; do sleep 0.5; done
 }
 
+# Bouncing at the fast speed, so that each tick also lays a strip of the
+# frame into the surface beneath: both the frames' buffers and the
+# surface's own go to sway and come back. AOKIRI_E2E_TICKS="FIRST LAST"
+# sets when sway's maps are counted (bench/wayland_buffers.sh: 100 1000).
 buffers() {
+  local first last after_first after_last
+  read -r first last <<<"${AOKIRI_E2E_TICKS:-20 100}"
   set_output HEADLESS-1 1024x768 0 0
-  start_full_screen || return
+  in_session sh -c "mkdir -p '$AOKIRI_CONFIG_DIR' && printf '[SPEED_SECTION]\nSPEED=4\n[MOVING_SECTION]\nMOVING=1\n' >'$AOKIRI_CONFIG_DIR/Wf_Aokiri.ini'" ||
+    abort "could not write the session's settings"
+  start_saver /s
+  expect_output start HEADLESS-1 shows_picture_on_1024x768 || return
   first_frame=$(date +%s%N)
-  wait_ticks 20
-  local after20 after100
-  after20=$(mapped_buffers)
-  [ "$after20" -gt 0 ] && pass "after 20 ticks sway maps $after20 of the saver's memfds" ||
-    fail "after 20 ticks sway maps no memfd named aokiri-...: the check below could not fail"
-  wait_ticks 100
-  running || { saver_ended "before 100 ticks"; return; }
-  after100=$(mapped_buffers)
-  [ "$after100" -le "$after20" ] && pass "after 100 ticks sway maps $after100 of them, no more than after 20" ||
-    fail "after 100 ticks sway maps $after100 of the saver's memfds, $after20 after 20"
-  expect_output after-100 HEADLESS-1 centred_on_1024x768
+  wait_ticks "$first"
+  after_first=$(mapped_buffers)
+  [ "$after_first" -gt 0 ] && pass "after $first ticks sway maps $after_first of the saver's memfds" ||
+    fail "after $first ticks sway maps no memfd named aokiri-...: the check below could not fail"
+  wait_ticks "$last"
+  running || { saver_ended "before $last ticks"; return; }
+  after_last=$(mapped_buffers)
+  [ "$after_last" -le "$after_first" ] &&
+    pass "after $last ticks sway maps $after_last of them, no more than after $first" ||
+    fail "after $last ticks sway maps $after_last of the saver's memfds, $after_first after $first"
+  picture_changes HEADLESS-1 1024x768+0+0 2 && pass "after $last ticks it still moves" ||
+    { running && fail "after $last ticks the picture stopped" || saver_ended "after $last ticks"; }
   end_by_key
 }
 
