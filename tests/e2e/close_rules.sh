@@ -86,8 +86,6 @@ start_saver() {
   abort "no saver window after 10 s"
 }
 
-running() { kill -0 "$saver_pid" 2>/dev/null; }
-
 # The saver must end with exit code 0 within CLOSE_SECONDS of the input.
 expect_close() {
   local started="$1" code=0

@@ -195,6 +195,17 @@ frames_go_on() {
   return 1
 }
 
+# Whether the saver the script started (its process in $saver_pid) runs.
+running() { [ -n "$saver_pid" ] && kill -0 "$saver_pid" 2>/dev/null; }
+
+# saver_ended WHEN: the saver has ended before it should: says so, with its
+# exit code.
+saver_ended() {
+  local code=
+  [ -n "$saver_pid" ] && { wait "$saver_pid"; code=$?; saver_pid=; }
+  fail "$1: the saver is not running${code:+ (it ended with exit code $code)}"
+}
+
 # wait_for_exit PID SECONDS: the process's exit status; kills it after
 # SECONDS and returns 124.
 wait_for_exit() {

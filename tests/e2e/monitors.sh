@@ -104,16 +104,6 @@ a_and_c() {
   expect_black "$1" 640x68+1100+700 "the X screen below C"
 }
 
-running() { [ -n "$saver_pid" ] && kill -0 "$saver_pid" 2>/dev/null; }
-
-# saver_ended WHEN: the saver has ended before it should: says so, with its
-# exit code.
-saver_ended() {
-  local code=
-  [ -n "$saver_pid" ] && { wait "$saver_pid"; code=$?; saver_pid=; }
-  fail "$1: the saver is not running${code:+ (it ended with exit code $code)}"
-}
-
 # expect_screen NAME CHECKS: shoots the screen to $work/NAME.png until the
 # checks (a function of the shot) all pass, for up to 30 s: the saver
 # draws on its ticks, 400 ms apart, and hears of a monitor change on the

@@ -94,14 +94,6 @@ start_saver() {
   saver_pid=$!
 }
 
-running() { [ -n "$saver_pid" ] && kill -0 "$saver_pid" 2>/dev/null; }
-
-saver_ended() {
-  local code=
-  [ -n "$saver_pid" ] && { wait "$saver_pid"; code=$?; saver_pid=; }
-  fail "$1: the saver is not running${code:+ (it ended with exit code $code)}"
-}
-
 # expect_close WHAT: the saver ends with exit code 0 within CLOSE_SECONDS.
 expect_close() {
   local code
