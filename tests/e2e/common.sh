@@ -206,6 +206,34 @@ saver_ended() {
   fail "$1: the saver is not running${code:+ (it ended with exit code $code)}"
 }
 
+# shot_until NAME SHOOTER CHECKS: shoots with SHOOTER (a command given
+# the file) to $work/NAME.png until CHECKS (a function of the shot) all
+# pass, for up to 30 s: the saver draws on its ticks, 400 ms apart, and
+# hears of a monitor change on the next; later under load, and Wine takes
+# seconds to start. Then reports them on the last shot, and when it was
+# taken. False when they never all passed. Without a saver started
+# ($saver_pid empty), it checks the shots alone.
+# shellcheck disable=SC2030,SC2031  # a count of one shot's checks, in a subshell
+shot_until() {
+  local name="$1" shooter="$2" checks="$3" shot="$work/$1.png" report started now passed=1
+  started=$(date +%s%N)
+  while :; do
+    now=$(date +%s%N)
+    if $shooter "$shot" 2>"$work/shooter.err"; then
+      report=$(failures=0; "$checks" "$shot"; exit "$failures") && { passed=0; break; }
+    else
+      report="FAIL: no screenshot: $(cat "$work/shooter.err")"
+    fi
+    [ -n "$saver_pid" ] && ! running && { saver_ended "$name"; break; }
+    [ $((now - started)) -lt 30000000000 ] || { fail "$name: not shown within 30 s; the last shot:"; break; }
+    sleep 0.2
+  done
+  echo "$name: the shot $(((now - started) / 1000000)) ms into the wait"
+  sed -E "s/^(ok|FAIL): /\1: $name: /" <<<"$report"
+  failures=$((failures + $(grep -c '^FAIL' <<<"$report")))
+  return "$passed"
+}
+
 # wait_for_exit PID SECONDS: the process's exit status; kills it after
 # SECONDS and returns 124.
 wait_for_exit() {

@@ -104,27 +104,9 @@ a_and_c() {
   expect_black "$1" 640x68+1100+700 "the X screen below C"
 }
 
-# expect_screen NAME CHECKS: shoots the screen to $work/NAME.png until the
-# checks (a function of the shot) all pass, for up to 30 s: the saver
-# draws on its ticks, 400 ms apart, and hears of a monitor change on the
-# next; later under load, and Wine takes seconds to start. Then reports
-# them on the last shot, and when it was taken.
-# shellcheck disable=SC2030,SC2031  # a count of one shot's checks, in a subshell
-expect_screen() {
-  local name="$1" checks="$2" shot="$work/$1.png" report started now
-  started=$(date +%s%N)
-  while :; do
-    now=$(date +%s%N)
-    import -window root "$shot"
-    report=$(failures=0; "$checks" "$shot"; exit "$failures") && break
-    running || { saver_ended "$name"; break; }
-    [ $((now - started)) -lt 30000000000 ] || { fail "$name: not shown within 30 s; the last shot:"; break; }
-    sleep 0.2
-  done
-  echo "$name: the shot $(((now - started) / 1000000)) ms into the wait"
-  sed -E "s/^(ok|FAIL): /\1: $name: /" <<<"$report"
-  failures=$((failures + $(grep -c '^FAIL' <<<"$report")))
-}
+# expect_screen NAME CHECKS: shot_until on the whole X screen.
+shoot_screen() { import -window root "$1"; }
+expect_screen() { shot_until "$1" shoot_screen "$2"; }
 
 # Wine's output goes to a file: a Wine program may hold a pipe open.
 # shellcheck disable=SC2154  # use_platform sets the loader

@@ -103,32 +103,6 @@ expect_close() {
   [ "$code" = 0 ] && pass "$1: exit code 0" || fail "$1: exit code $code (124: still running after $CLOSE_SECONDS s)"
 }
 
-# shot_until NAME SHOOTER CHECKS: shoots with SHOOTER (a command given
-# the file) to $work/NAME.png until CHECKS (a function of the shot) all
-# pass, for up to 30 s: the saver draws on its ticks, 400 ms apart. Then
-# reports them on the last shot. False when they never all passed.
-# shellcheck disable=SC2030,SC2031  # a count of one shot's checks, in a subshell
-shot_until() {
-  local name="$1" shooter="$2" checks="$3" shot="$work/$1.png" report started now passed=1
-  started=$(date +%s%N)
-  while :; do
-    now=$(date +%s%N)
-    if $shooter "$shot" 2>"$work/shooter.err"; then
-      report=$(failures=0; "$checks" "$shot"; exit "$failures") && { passed=0; break; }
-    else
-      report="FAIL: no screenshot: $(cat "$work/shooter.err")"
-    fi
-    # (The session's own checks run no saver.)
-    [ -n "$saver_pid" ] && ! running && { saver_ended "$name"; break; }
-    [ $((now - started)) -lt 30000000000 ] || { fail "$name: not shown within 30 s; the last shot:"; break; }
-    sleep 0.2
-  done
-  echo "$name: the shot $(((now - started) / 1000000)) ms into the wait"
-  sed -E "s/^(ok|FAIL): /\1: $name: /" <<<"$report"
-  failures=$((failures + $(grep -c '^FAIL' <<<"$report")))
-  return "$passed"
-}
-
 # expect_output NAME OUTPUT CHECKS: shot_until on one of sway's outputs.
 expect_output() {
   local output="$2"
