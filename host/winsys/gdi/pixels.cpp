@@ -12,14 +12,6 @@
 namespace winsys {
 namespace {
 
-RECT Intersection(const RECT& a, const RECT& b)
-{
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
-
-bool IsEmpty(const RECT& rect) { return rect.left >= rect.right || rect.top >= rect.bottom; }
-
 RECT BoundsOf(SourcePixels buffer) { return RECT{0, 0, buffer.width, buffer.height}; }
 
 RECT RectOf(const PixelBlock& block)
@@ -317,6 +309,17 @@ RECT Translated(const RECT& rect, POINT by)
 {
     return RECT{SaturatedSum(rect.left, by.x), SaturatedSum(rect.top, by.y), SaturatedSum(rect.right, by.x),
                 SaturatedSum(rect.bottom, by.y)};
+}
+
+LONG Width(const RECT& rect) { return rect.right - rect.left; }
+LONG Height(const RECT& rect) { return rect.bottom - rect.top; }
+bool IsEmpty(const RECT& rect) { return rect.left >= rect.right || rect.top >= rect.bottom; }
+
+RECT Intersection(const RECT& a, const RECT& b)
+{
+    const RECT common = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                         std::min(a.bottom, b.bottom)};
+    return IsEmpty(common) ? RECT{0, 0, 0, 0} : common;
 }
 
 bool FillPixels(PixelView target, const RECT& clip, const RECT& area, uint32_t pixel)

@@ -40,6 +40,13 @@ struct SourcePixels {
 };
 RECT Translated(const RECT& rect, POINT by);
 
+LONG Width(const RECT& rect);
+LONG Height(const RECT& rect);
+bool IsEmpty(const RECT& rect);
+// What two rectangles share; all zeros where they share nothing, as
+// IntersectRect leaves it.
+RECT Intersection(const RECT& a, const RECT& b);
+
 // Each function draws only inside `clip` (target coordinates) and inside
 // the target, and returns whether it reached any pixel there.
 

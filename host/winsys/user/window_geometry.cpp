@@ -4,23 +4,11 @@
 #include "window_manager.h"
 
 #include "../backend.h"
+#include "../gdi/pixels.h"
 
 #include <algorithm>
 
 namespace winsys {
-namespace {
-
-LONG Width(const RECT& rect) { return rect.right - rect.left; }
-LONG Height(const RECT& rect) { return rect.bottom - rect.top; }
-
-RECT Intersection(const RECT& a, const RECT& b)
-{
-    RECT r;
-    IntersectRect(&r, &a, &b);
-    return r;
-}
-
-}  // namespace
 
 RECT FrameInsets(DWORD style, DWORD exStyle)
 {

@@ -227,9 +227,7 @@ public:
     uintptr_t KeepImage(const ImageRows& rows) override
     {
         const SIZE size = rows.Size();
-        std::unique_ptr<SharedPixels> pixels = size.cx > 0 && size.cy > 0
-                                                   ? SharedPixels::Make(shell_.shm, size.cx, size.cy, 1)
-                                                   : nullptr;
+        std::unique_ptr<SharedPixels> pixels = SharedPixels::Make(shell_.shm, size.cx, size.cy, 1);
         if (!pixels || !WriteImage(rows, *pixels)) return 0;
         images_[++lastImage_] = Image{std::move(pixels), {}};
         return lastImage_;

@@ -19,15 +19,6 @@ constexpr size_t MOST_RECTS = 8;
 // buffer back before it draws into the one it holds.
 constexpr int RELEASE_ROUND_TRIPS = 4;
 
-bool IsEmpty(const RECT& rect) { return IsRectEmpty(&rect) != FALSE; }
-
-RECT Common(const RECT& a, const RECT& b)
-{
-    RECT common;
-    IntersectRect(&common, &a, &b);
-    return common;
-}
-
 void AddRect(std::vector<RECT>& rects, const RECT& rect)
 {
     if (IsEmpty(rect)) return;
@@ -41,7 +32,7 @@ void AddRect(std::vector<RECT>& rects, const RECT& rect)
 // a less b, as up to four rectangles: above, below, left, right of b.
 std::vector<RECT> Uncovered(const RECT& a, const RECT& b)
 {
-    const RECT overlap = Common(a, b);
+    const RECT overlap = Intersection(a, b);
     if (IsEmpty(overlap)) return {a};
     std::vector<RECT> pieces = {
         {a.left, a.top, a.right, overlap.top},
@@ -60,9 +51,6 @@ void CopyRect(PixelView to, SourcePixels from, const RECT& rect)
         std::memcpy(&to.pixels[static_cast<size_t>(y) * to.width + rect.left],
                     &from.pixels[static_cast<size_t>(y) * from.width + rect.left], width * 4);
 }
-
-LONG Width(const RECT& rect) { return rect.right - rect.left; }
-LONG Height(const RECT& rect) { return rect.bottom - rect.top; }
 
 void AskToClose(HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
@@ -175,8 +163,7 @@ void Pane::MakeLayerSurface(wl_output* output, bool fullScreen)
         zwlr_layer_surface_v1_set_anchor(layerSurface_, ALL_EDGES);
         zwlr_layer_surface_v1_set_size(layerSurface_, 0, 0);
     } else {
-        zwlr_layer_surface_v1_set_size(layerSurface_, static_cast<uint32_t>(Width(area_)),
-                                       static_cast<uint32_t>(Height(area_)));
+        AskForOwnSize();
     }
     // Over panels and bars too, moving none of them.
     zwlr_layer_surface_v1_set_exclusive_zone(layerSurface_, -1);
@@ -193,14 +180,24 @@ void Pane::MakeToplevel(const std::string& title, wl_output* fullScreenOn)
     xdg_toplevel_add_listener(toplevel_, &TOPLEVEL_LISTENER, this);
     xdg_toplevel_set_title(toplevel_, title.c_str());
     xdg_toplevel_set_app_id(toplevel_, "aokiri");
-    if (fullScreenOn) {
+    if (fullScreenOn)
         xdg_toplevel_set_fullscreen(toplevel_, fullScreenOn);
-    } else {
-        // A window of one size: tiling compositors float it.
+    else
+        AskForOwnSize();
+    wl_surface_commit(surface_);
+}
+
+// A window keeps the size the program gives it; as a toplevel of one size,
+// tiling compositors float it.
+void Pane::AskForOwnSize()
+{
+    if (toplevel_) {
         xdg_toplevel_set_min_size(toplevel_, Width(area_), Height(area_));
         xdg_toplevel_set_max_size(toplevel_, Width(area_), Height(area_));
     }
-    wl_surface_commit(surface_);
+    if (layerSurface_)
+        zwlr_layer_surface_v1_set_size(layerSurface_, static_cast<uint32_t>(Width(area_)),
+                                       static_cast<uint32_t>(Height(area_)));
 }
 
 // A canvas starts with the colour the pane showed: memory made is black,
@@ -226,13 +223,7 @@ void Pane::MoveTo(const RECT& area)
     if (!resized) return;
     HideImage();
     MakeCanvas();
-    if (toplevel_ && !output_) {
-        xdg_toplevel_set_min_size(toplevel_, Width(area_), Height(area_));
-        xdg_toplevel_set_max_size(toplevel_, Width(area_), Height(area_));
-    }
-    if (layerSurface_ && !output_)
-        zwlr_layer_surface_v1_set_size(layerSurface_, static_cast<uint32_t>(Width(area_)),
-                                       static_cast<uint32_t>(Height(area_)));
+    if (!output_) AskForOwnSize();
 }
 
 void Pane::CopyStale(int from, int to)
@@ -258,7 +249,7 @@ PixelView Pane::WritableCanvas()
 
 PixelView Pane::CanvasFor(const RECT& rect)
 {
-    if (image_ && !IsEmpty(Common(rect, imageRect_))) {
+    if (image_ && !IsEmpty(Intersection(rect, imageRect_))) {
         LayDown(imageRect_);
         HideImage();
     }
@@ -280,7 +271,7 @@ bool Pane::FillWhole(uint32_t pixel)
 
 void Pane::Damage(const RECT& rect)
 {
-    const RECT onCanvas = Common(RECT{0, 0, Width(area_), Height(area_)},
+    const RECT onCanvas = Intersection(RECT{0, 0, Width(area_), Height(area_)},
                                  RECT{rect.left - area_.left, rect.top - area_.top, rect.right - area_.left,
                                       rect.bottom - area_.top});
     AddRect(damage_, onCanvas);
@@ -290,7 +281,7 @@ void Pane::Damage(const RECT& rect)
 // The shown image's pixels inside `rect` go onto the canvas.
 void Pane::LayDown(const RECT& rect)
 {
-    const RECT part = Common(rect, imageRect_);
+    const RECT part = Intersection(rect, imageRect_);
     if (IsEmpty(part)) return;
     PixelView canvas = WritableCanvas();
     const RECT canvasRect = {0, 0, canvas.width, canvas.height};

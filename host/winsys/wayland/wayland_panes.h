@@ -100,6 +100,7 @@ private:
     // that fits the area into it (0,0: leave it to the client).
     void Configured(SIZE logical);
     void MakeLayerSurface(wl_output* output, bool fullScreen);
+    void AskForOwnSize();
     void MakeToplevel(const std::string& title, wl_output* fullScreenOn);
     void MakeCanvas();
     void PresentSolid();
