@@ -70,7 +70,7 @@ bool OpenSaverWindow()
                                  host.saverInstance, nullptr);
     DrawNextFrame(saverWindow);  // the frames reach the server now, not in the first timed tick
     GdiFlush();
-    return wideWindow && waterfall.frames[0] != nullptr && waterfall.monitorCount == 2;
+    return wideWindow && waterfall.frames[0] != nullptr && waterfall.geometry.monitorCount == 2;
 }
 
 // The second connection: a pixmap of the frame's size at the screen's

@@ -29,18 +29,38 @@ void LoadView(HWND window, const View& view)
     }
 }
 
+WindowRect OuterRect(HWND window)
+{
+    RECT outer = {};
+    GetWindowRect(window, &outer);
+    return WindowRect{outer.left, outer.top, outer.right, outer.bottom};
+}
+
 // The monitors that the full-screen window spans; a preview is one screen
 // wherever it lies.
-void ReadMonitors()
+int ReadMonitors(WindowRect* monitors)
 {
-    waterfall.monitorCount = host.isPreview ? 0 : ReadSystemMonitors(waterfall.monitors, MAX_SCREENS);
+    return host.isPreview ? 0 : ReadSystemMonitors(monitors, MAX_SCREENS);
+}
+
+bool SameRect(const WindowRect& a, const WindowRect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool SameGeometry(const ScreenGeometry& a, const ScreenGeometry& b)
+{
+    if (!SameRect(a.window, b.window) || a.monitorCount != b.monitorCount) return false;
+    for (int i = 0; i < a.monitorCount; ++i)
+        if (!SameRect(a.monitors[i], b.monitors[i])) return false;
+    return true;
 }
 
 void StartWaterfall(HWND window)
 {
     waterfall.speed = ReadSetting(SETTING_SPEED);
     for (MotionState& motion : waterfall.motionStates) motion.xStep = motion.yStep = waterfall.speed;
-    ReadMonitors();
+    waterfall.geometry.monitorCount = ReadMonitors(waterfall.geometry.monitors);
     waterfall.moveMode = ReadSetting(SETTING_MOVING);
     waterfall.distance = ReadSetting(SETTING_DISTANCE);
     const View* view = FindView(waterfall.distance);  // none for a distance other than 1 or 0
@@ -61,10 +81,16 @@ void StopWaterfall(HWND window)
 }
 
 // The monitors changed: every screen starts again as a new one would, on
-// the frame that the cycle has reached, over a window erased to black.
+// the frame that the cycle has reached, over a window erased to black. A
+// change of colour depth alone comes as a display change too, and moves
+// nothing: the falls go on where they are.
 void LayOutAgain(HWND window)
 {
-    ReadMonitors();
+    ScreenGeometry now = {};
+    now.window = OuterRect(window);
+    now.monitorCount = ReadMonitors(now.monitors);
+    if (SameGeometry(now, waterfall.geometry)) return;
+    waterfall.geometry = now;
     const int16_t frameIndex = waterfall.motionStates[0].frameIndex;
     for (MotionState& motion : waterfall.motionStates)
         motion = MotionState{0, 0, waterfall.speed, waterfall.speed, frameIndex};
@@ -103,10 +129,9 @@ void DrawOnScreen(HDC windowDC, HDC memoryDC, const ScreenArea& screen, MotionSt
 // frame of the cycle.
 void DrawNextFrame(HWND window)
 {
-    RECT outer;
-    GetWindowRect(window, &outer);
-    const ScreenLayout layout = LayOutScreens(WindowRect{outer.left, outer.top, outer.right, outer.bottom},
-                                              waterfall.monitors, waterfall.monitorCount);
+    ScreenGeometry& geometry = waterfall.geometry;
+    geometry.window = OuterRect(window);
+    const ScreenLayout layout = LayOutScreens(geometry.window, geometry.monitors, geometry.monitorCount);
     MotionState* const motions = waterfall.motionStates;
     int16_t index = 0;
     for (int i = 0; i < layout.count; ++i) index = WrapFrameIndex(motions[i]);

@@ -9,6 +9,13 @@
 #include <cstdint>
 
 constexpr UINT_PTR ANIM_TIMER_ID = 100;
+
+// The rectangles that the screens are laid out from, in screen coordinates.
+struct ScreenGeometry {
+    WindowRect window;            // the window's outer rectangle at the last tick or display change
+    int monitorCount;             // none for the preview, which is one screen wherever it lies
+    WindowRect monitors[MAX_SCREENS];
+};
 constexpr UINT ANIM_TIMER_MS = 400;
 
 // The display's process-wide state, zero when the process starts; only this
@@ -22,8 +29,7 @@ struct WaterfallState {
     int16_t soundOff;             // 0: the view's sound plays
     uint16_t timerStarted;        // non-zero while the animation timer runs
     int16_t speed;                // the steps that a screen's motion starts with
-    int monitorCount;             // none for the preview, which is one screen wherever it lies
-    WindowRect monitors[MAX_SCREENS];  // in screen coordinates
+    ScreenGeometry geometry;
     MotionState motionStates[MAX_SCREENS];  // in the order of the layout's screens
 };
 

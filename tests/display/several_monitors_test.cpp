@@ -152,7 +152,7 @@ TEST_F(SeveralMonitors, AChangeOfMonitorsLaysTheFramesOutAgain)
     });
     steps.push_back([&] {
         window = Corners(WindowRectOf(host.saverWindow));
-        EXPECT_EQ(waterfall.monitorCount, 1);
+        EXPECT_EQ(waterfall.geometry.monitorCount, 1);
         DrawNextFrame(host.saverWindow);
         // Frame 1, of 11 rows, at the one monitor's centre.
         EXPECT_EQ(Row(270, 74, 12), "..abcdabcd..");
@@ -160,6 +160,31 @@ TEST_F(SeveralMonitors, AChangeOfMonitorsLaysTheFramesOutAgain)
     });
     Run("1024x768,800x640+1024+0");
     EXPECT_EQ(window, (std::vector<LONG>{0, 0, 1024, 768}));
+}
+
+// A change of colour depth alone is a display change too: the bouncing
+// frames go on from where they stand.
+TEST_F(SeveralMonitors, ADisplayChangeThatMovesNothingKeepsTheMotion)
+{
+    WriteSettingsFile("[MOVING_SECTION]\nMOVING=1\n");
+    std::vector<int32_t> before, after;
+    auto positions = [] {
+        std::vector<int32_t> all;
+        for (int i = 0; i < waterfall.geometry.monitorCount; ++i)
+            all.insert(all.end(), {waterfall.motionStates[i].xPos, waterfall.motionStates[i].yPos});
+        return all;
+    };
+    steps.push_back([&] { DrawNextFrame(host.saverWindow); });
+    steps.push_back([&] {
+        DrawNextFrame(host.saverWindow);
+        before = positions();
+        SendMessageA(host.saverWindow, WM_DISPLAYCHANGE, 16, MAKELPARAM(1024, 768));
+        after = positions();
+    });
+    Run("1024x768,800x600+1024+0");
+    ASSERT_EQ(before.size(), 4u);
+    EXPECT_NE(before, (std::vector<int32_t>{0, 0, 0, 0})) << "the frames had not moved yet";
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace
