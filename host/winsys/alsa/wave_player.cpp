@@ -14,7 +14,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -28,6 +30,10 @@ struct WavePlayback {
     bool loop = false;
     std::atomic<bool> stop{false};
     std::atomic<bool> ended{false};
+    // Told when the thread ends, so that Stop waits on the steady clock
+    // (a join with a deadline reads the wall clock, which may be set back).
+    std::mutex endedLock;
+    std::condition_variable endedChanged;
 };
 
 namespace {
@@ -202,7 +208,11 @@ void* PlayOnThread(void* argument)
         Alsa()->snd_pcm_drop(pcm);
         Alsa()->snd_pcm_close(pcm);
     }
-    playback.ended = true;
+    {
+        const std::lock_guard<std::mutex> hold(playback.endedLock);
+        playback.ended = true;
+    }
+    playback.endedChanged.notify_all();
     return nullptr;
 }
 
@@ -245,12 +255,12 @@ void WavePlayer::Stop()
     playback_->stop = true;
     // A device that hangs in a call (a sound server that stopped answering)
     // keeps its thread: the thread is left to end on its own.
-    timespec deadline;
-    clock_gettime(CLOCK_REALTIME, &deadline);
-    deadline.tv_nsec += STOP_WAIT_MS * 1000000L;
-    deadline.tv_sec += deadline.tv_nsec / 1000000000L;
-    deadline.tv_nsec %= 1000000000L;
-    if (pthread_timedjoin_np(thread_, nullptr, &deadline) != 0) pthread_detach(thread_);
+    std::unique_lock<std::mutex> hold(playback_->endedLock);
+    const bool ended = playback_->endedChanged.wait_for(hold, std::chrono::milliseconds(STOP_WAIT_MS),
+                                                        [this] { return playback_->ended.load(); });
+    hold.unlock();
+    if (ended) pthread_join(thread_, nullptr);
+    else pthread_detach(thread_);
     playback_.reset();
 }
 

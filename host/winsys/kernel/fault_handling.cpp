@@ -45,12 +45,15 @@ DWORD ExceptionCode(int signal)
 
 void OnFault(int signal, siginfo_t* info, void*)
 {
+    // A fault inside the filter: asking it again would only fault again.
+    if (handlingFault) EndByFault(signal);
     handlingFault = 1;
     EXCEPTION_RECORD record = {};
     record.ExceptionCode = ExceptionCode(signal);
     record.ExceptionAddress = info->si_addr;
     EXCEPTION_POINTERS fault = {&record, nullptr};
     if (UnhandledExceptionFilter(&fault) != EXCEPTION_CONTINUE_EXECUTION) EndByFault(signal);
+    handlingFault = 0;
 }
 
 char* Append(char* at, const char* text)
