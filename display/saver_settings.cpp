@@ -48,19 +48,15 @@ SaverSettings ReadSaverSettings()
 // Every key is tried even after one fails: a passing fault must not lose
 // the choices that could still be written. The four writes hold a mutex
 // that every process shares, so that two dialogs saving at once leave the
-// choices of one of them, never some of each. A save that another keeps
-// waiting past SETTINGS_MUTEX_WAIT_MS fails; where no mutex can be made at
-// all, the keys are written without it.
+// choices of one of them, never some of each. Past SETTINGS_MUTEX_WAIT_MS,
+// or where no mutex can be made at all, the keys are written without it:
+// a holder that never lets go must not cost the user the choices.
 bool WriteSaverSettings(const SaverSettings& settings)
 {
     const int16_t values[] = {settings.speed, settings.moveMode, settings.soundOff, settings.distance};
     const HANDLE lock = CreateMutexA(nullptr, FALSE, SETTINGS_MUTEX);
     const DWORD waited = lock ? WaitForSingleObject(lock, SETTINGS_MUTEX_WAIT_MS) : WAIT_FAILED;
     const bool locked = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
-    if (lock && !locked) {
-        CloseHandle(lock);
-        return false;
-    }
     bool allWritten = true;
     for (int key = SETTING_SPEED; key <= SETTING_DISTANCE; ++key)
         allWritten = WriteSetting(static_cast<SettingKey>(key), values[key]) && allWritten;

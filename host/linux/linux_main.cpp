@@ -85,11 +85,11 @@ std::string UnusableReason(const SwitchChoice& choice, LPCSTR tail)
 // the user's own settings: a screen saver that shows is better than none.
 void UseOverriddenSettings(const DaemonCommand& command)
 {
-    const std::string base =
-        WinsysPrivateFolderPath(std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), static_cast<unsigned>(getuid()));
-    const std::string folder = WriteDaemonSettings(base, command.settings);
+    const std::string base = WinsysPrivateFolder();
+    const std::string folder = base.empty() ? base : WriteDaemonSettings(base, command.settings);
     if (folder.empty()) {
-        std::fprintf(stderr, "aokiri: could not write the options' settings under %s; using your own\n", base.c_str());
+        std::fprintf(stderr, "aokiri: could not write the options' settings under %s; using your own\n",
+                     base.empty() ? "a private folder of yours" : base.c_str());
         return;
     }
     setenv("AOKIRI_CONFIG_DIR", folder.c_str(), 1);

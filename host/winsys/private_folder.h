@@ -1,17 +1,19 @@
 // The user's private folder for the program's run-time files: the locks of
-// the settings file and the settings that the X screen-saver daemons'
-// options choose. It is $XDG_RUNTIME_DIR/aokiri, or, without an absolute
-// runtime folder (su, ssh, startx without logind), <TMPDIR or /tmp>/aokiri-<uid>.
-// A folder there is used only if it is a real folder of the user's that
-// nobody else may enter: in a shared /tmp another user may have made it first.
+// the settings file, the settings that the X screen-saver daemons' options
+// choose, and the Wayland backend's list of the saver's windows.
+//
+// It is $XDG_RUNTIME_DIR/aokiri where the runtime folder is the user's own
+// and closed to others, as logind makes it. One that is not (set by hand to
+// /tmp, or inherited by root through sudo -E or su without -) is never
+// used: the folder is then aokiri in the user's cache folder
+// ($XDG_CACHE_HOME, else ~/.cache), taken only where that is the user's own
+// too; never a name in /tmp that another user could make first.
 #pragma once
 
 #include <string>
 
-std::string WinsysPrivateFolderPath(const char* runtimeDir, const char* tempDir, unsigned uid);
-
 // The folder for this process's environment and user, made when it is not
-// there yet; empty when it is not safe to use.
+// there yet; empty when no safe place is found.
 std::string WinsysPrivateFolder();
 
 // Makes a folder only this user may enter, or checks the one that is

@@ -234,6 +234,7 @@ BOOL CloseHandle(HANDLE object);
 #define ERROR_INVALID_PARAMETER 87L
 #define ERROR_INVALID_HANDLE 6L
 #define ERROR_NOT_OWNER 288L
+#define ERROR_ALREADY_EXISTS 183L
 
 // The fault guard's calls. A fault (a bad memory access, an illegal
 // instruction, a division by zero) reaches the top-level filter as on

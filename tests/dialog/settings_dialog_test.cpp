@@ -13,8 +13,10 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -408,6 +410,29 @@ TEST_F(SettingsDialog, FailedWriteIsReportedAndEndsAsCancelled)
     const std::string named = text.substr(text.find_last_of("\r\n") + 1);
     EXPECT_EQ(std::filesystem::path(named).filename().string(), SETTINGS_FILE) << text;
     EXPECT_TRUE(std::filesystem::is_directory(named)) << named << " is not the file's place";
+}
+
+// Another saving that never ends (a hung dialog, a stopped process) holds
+// the settings lock past its wait: OK still stores the choices and ends
+// the dialog as saved.
+TEST_F(SettingsDialog, OkSavesWhenAnotherHoldsTheLockPastItsWait)
+{
+    std::promise<void> held, done;
+    std::thread holder([&] {
+        const HANDLE lock = CreateMutexA(nullptr, FALSE, SETTINGS_MUTEX);
+        WaitForSingleObject(lock, INFINITE);
+        held.set_value();
+        done.get_future().wait();
+        ReleaseMutex(lock);
+        CloseHandle(lock);
+    });
+    held.get_future().wait();
+    Outcome outcome = RunDialog([](HWND dialog) { Click(dialog, IDOK); });
+    done.set_value();
+    holder.join();
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_TRUE(outcome.boxTexts.empty()) << outcome.boxTexts[0];
+    EXPECT_EQ(SettingsFileLines(), LinesOf(2, 0, 1, 1));
 }
 
 }  // namespace

@@ -47,10 +47,13 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name)
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    auto mutex = std::make_unique<NamedMutex>(NamedMutex{file});
-    const HANDLE handle = mutex.get();
-    winsys::Mutexes().emplace(handle, std::move(mutex));
-    if (initialOwner) WaitForSingleObject(handle, INFINITE);
+    auto owned = std::make_unique<NamedMutex>(NamedMutex{file});
+    NamedMutex* const mutex = owned.get();
+    const HANDLE handle = mutex;
+    winsys::Mutexes().emplace(handle, std::move(owned));
+    // Windows never waits here: a mutex that another holds is opened unowned.
+    if (initialOwner && winsys::LockWithin(file, 0)) mutex->holds = 1;
+    else if (initialOwner) SetLastError(ERROR_ALREADY_EXISTS);
     return handle;
 }
 

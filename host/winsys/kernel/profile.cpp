@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <time.h>
@@ -42,6 +43,10 @@ std::string ProfilePath(LPCSTR fileName)
 constexpr off_t LARGEST_PROFILE = 1024 * 1024;
 // The longest a writer waits for another one of the user's to finish.
 constexpr DWORD FOLDER_LOCK_MS = 3000;
+// A writer's temporary file older than this was left by a writer that was
+// killed; a live one is written in milliseconds. Any writer may meet it,
+// under another lock or none (su, another machine sharing the home).
+constexpr long long LEFT_TEMPORARY_SECONDS = 60;
 // A file written within this time of being read may be written again
 // under the same time stamp (time stamps are coarse: a kernel tick, two
 // seconds on FAT), so it is read anew the next time.
@@ -148,38 +153,60 @@ bool FollowLinks(std::string& path)
 }
 
 // The user's writers of the folder's files take turns, in any process: a
-// key that one writes is not lost to another's older copy of the file. The
-// lock is a file of the user's own (lock_files.h), named after the folder,
-// so no other user can hold it. Without a lock file the folder is written
-// without the lock.
+// key that one writes is not lost to another's older copy of the file.
+// Past the time a writer waits, or where no lock can be had, the folder is
+// written without the lock: a holder that never lets go must not lose the
+// write, and a lock once found stuck is not waited for again.
 class FolderLock {
 public:
-    explicit FolderLock(const std::string& folder) : file_(OpenLockFile(folder))
+    explicit FolderLock(const std::string& folder)
     {
-        held_ = file_ >= 0 && winsys::LockWithin(file_, FOLDER_LOCK_MS);
+        struct stat info;
+        if (stat(folder.c_str(), &info) != 0) return;
+        file_ = Open(folder, info);
+        if (file_ < 0) return;
+        const FolderId id{info.st_dev, info.st_ino};
+        if (!winsys::LockWithin(file_, IsStuck(id) ? 0 : FOLDER_LOCK_MS)) SetStuck(id);
     }
     ~FolderLock()
     {
-        if (file_ >= 0) close(file_);
+        if (file_ >= 0) close(file_);  // lets go of the lock with it
     }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    bool Held() const { return held_; }
-    // Another writer kept the lock past the time a writer waits.
-    bool TimedOut() const { return file_ >= 0 && !held_; }
-
 private:
-    static int OpenLockFile(const std::string& folder)
+    using FolderId = std::pair<dev_t, ino_t>;
+
+    // A folder closed to others is locked itself, so that the many folders
+    // the daemons' runs stage their settings in leave no lock file behind.
+    // One that others may open is locked through a lock file of the user's
+    // own (lock_files.h), which no other user can hold.
+    static int Open(const std::string& folder, const struct stat& info)
     {
-        struct stat info;
-        if (stat(folder.c_str(), &info) != 0) return -1;
+        if (info.st_uid == getuid() && (info.st_mode & 077) == 0)
+            return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         return winsys::OpenLockFile("folder-" + std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino));
     }
 
-    int file_;
-    bool held_ = false;
+    static bool IsStuck(const FolderId& id)
+    {
+        const std::lock_guard<std::mutex> hold(stuckLock_);
+        return stuck_.count(id) != 0;
+    }
+    static void SetStuck(const FolderId& id)
+    {
+        const std::lock_guard<std::mutex> hold(stuckLock_);
+        stuck_.insert(id);
+    }
+
+    int file_ = -1;
+    static std::mutex stuckLock_;
+    static std::set<FolderId> stuck_;
 };
+
+std::mutex FolderLock::stuckLock_;
+std::set<FolderLock::FolderId> FolderLock::stuck_;
 
 bool MakeDirectories(const std::string& dir)
 {
@@ -193,7 +220,8 @@ bool MakeDirectories(const std::string& dir)
 mode_t NewFileMode(const std::string& path)
 {
     struct stat existing;
-    if (stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
+    // The permissions only: a set-user-ID bit on a settings file is no one's intent.
+    if (stat(path.c_str(), &existing) == 0) return existing.st_mode & 0777;
     mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
@@ -217,8 +245,13 @@ std::string NameOf(const std::string& path) { return path.substr(path.rfind('/')
 // The temporary files of the file's writers are hidden beside it.
 std::string TemporaryPrefix(const std::string& path) { return "." + NameOf(path) + ".new-"; }
 
-// Only a writer holding the folder lock calls this: every temporary file of
-// the user's that is there then was left by a writer that was killed.
+bool IsLeftTemporary(const struct stat& info)
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return S_ISREG(info.st_mode) && info.st_uid == getuid() && now.tv_sec - info.st_mtim.tv_sec > LEFT_TEMPORARY_SECONDS;
+}
+
 void RemoveLeftTemporaries(const std::string& path)
 {
     const std::string folder = FolderOf(path);
@@ -229,7 +262,7 @@ void RemoveLeftTemporaries(const std::string& path)
         if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
         const std::string left = folder + "/" + entry->d_name;
         struct stat info;
-        if (lstat(left.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == getuid()) unlink(left.c_str());
+        if (lstat(left.c_str(), &info) == 0 && IsLeftTemporary(info)) unlink(left.c_str());
     }
     closedir(entries);
 }
@@ -259,7 +292,7 @@ void SyncFolder(const std::string& folder)
 bool ReplaceFile(const std::string& path, const std::string& text)
 {
     std::string temporary = FolderOf(path) + "/" + TemporaryPrefix(path) + "XXXXXX";
-    int fd = mkstemp(temporary.data());
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return false;
     bool written = fchmod(fd, NewFileMode(path)) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
     written = close(fd) == 0 && written;
@@ -310,8 +343,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     }
 
     FolderLock lock(FolderOf(path));
-    if (lock.TimedOut()) return FALSE;
-    if (lock.Held()) RemoveLeftTemporaries(path);
+    RemoveLeftTemporaries(path);
     // A file that is there but cannot be read is not replaced by one that
     // lacks its other lines; nor is anything that is not a settings file.
     std::string text;

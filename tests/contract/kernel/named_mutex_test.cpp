@@ -1,7 +1,7 @@
 // The named mutex the settings' writers share, as Windows has it and as the
 // layer gives it: while one handle holds it, a wait elsewhere times out; its
 // holder may wait again and must release it as often; a release that is not
-// owed fails.
+// owed fails; a creation that asks to hold it never waits.
 
 #include "platform.h"
 
@@ -52,6 +52,28 @@ TEST(NamedMutex, ItsCreatorMayHoldItFromTheStart)
     EXPECT_TRUE(ReleaseMutex(mutex));
     EXPECT_EQ(WaitElsewhere(0), DWORD{WAIT_OBJECT_0});
     EXPECT_TRUE(CloseHandle(mutex));
+}
+
+// Asking to hold it from the start never waits: a mutex that another holds
+// is opened unowned, and the caller is told that it was there.
+TEST(NamedMutex, ACreatorThatFindsItHeldOpensItUnownedAtOnce)
+{
+    HANDLE holder = CreateMutexA(nullptr, TRUE, kName);
+    ASSERT_NE(holder, nullptr);
+    DWORD error = 0;
+    bool owned = true;
+    std::thread other([&] {
+        SetLastError(0);
+        HANDLE mine = CreateMutexA(nullptr, TRUE, kName);
+        error = GetLastError();
+        owned = ReleaseMutex(mine) != FALSE;
+        CloseHandle(mine);
+    });
+    other.join();
+    EXPECT_EQ(error, DWORD{ERROR_ALREADY_EXISTS});
+    EXPECT_FALSE(owned);
+    EXPECT_TRUE(ReleaseMutex(holder));
+    EXPECT_TRUE(CloseHandle(holder));
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 #include "linux/daemon_settings.h"
 #include "platform.h"
 #include "saver_settings.h"
+#include "winsys/private_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -267,6 +270,24 @@ TEST(DaemonFront, LeavesOtherCommandLinesAsTheyAre)
     }
 }
 
+// An environment variable set for a test's time.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name)
+    {
+        const char* previous = std::getenv(name);
+        if (previous) saved_ = previous;
+        setenv(name, value, 1);
+    }
+    ~ScopedVariable() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
 // The settings file the options are handed over in: a user's folder named
 // by AOKIRI_CONFIG_DIR and a private base folder, both fresh per test.
 class DaemonSettingsFile : public testing::Test {
@@ -402,28 +423,50 @@ TEST_F(DaemonSettingsFile, KeepsOneFolderPerSetOfValuesClosedToOthers)
 }
 
 // The daemons kill savers, sometimes while one writes its settings: the
-// next writer removes what a killed one left, and nothing of a writer that
-// still runs.
+// next writer removes what a killed one left, a minute on, whole, and
+// nothing of a writer that may still run.
 TEST_F(DaemonSettingsFile, RemovesWhatAKilledWriterLeft)
 {
     const std::optional<int16_t> none;
     const std::optional<int16_t> fast[4] = {4, none, none, none};
     const fs::path base = root_ / "base";
     ASSERT_FALSE(WriteDaemonSettings(base.string(), fast).empty());
-    const pid_t ended = fork();
-    if (ended == 0) _exit(0);
-    ASSERT_GT(ended, 0);
-    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
-    const std::string killed = ".new-" + std::to_string(ended) + "-Ab3dE9";
-    const std::string running = ".new-" + std::to_string(getppid()) + "-Xy7zQ2";
+    const std::string killed = ".new-otherhost-123-Ab3dE9", running = ".new-otherhost-124-Xy7zQ2";
     for (const std::string& staging : {killed, running}) {
         fs::create_directory(base / staging);
-        std::ofstream(base / staging / SETTINGS_FILE) << "[SPEED_SECTION]\r\nSPE";
+        std::ofstream(base / staging / SETTINGS_FILE) << "[SPEED_SECTION]\r\nSPEED=4\r\n";
+        std::ofstream(base / staging / ".Wf_Aokiri.ini.new-Qw8rT1") << "[SPEED_SECTION]\r\nSPE";
     }
+    const timespec twoMinutesAgo = {std::time(nullptr) - 120, 0}, times[2] = {twoMinutesAgo, twoMinutesAgo};
+    ASSERT_EQ(utimensat(AT_FDCWD, (base / killed).c_str(), times, 0), 0);
 
     ASSERT_FALSE(WriteDaemonSettings(base.string(), fast).empty());
     EXPECT_FALSE(fs::exists(base / killed)) << "the killed writer's folder is left";
     EXPECT_TRUE(fs::exists(base / running / SETTINGS_FILE)) << "a running writer's folder was removed";
+}
+
+// Every blank, cycle and preview of a daemon is a run with options: runs
+// after the first leave the private folder as they found it.
+TEST_F(DaemonSettingsFile, ManyRunsLeaveThePrivateFolderAsTheyFoundIt)
+{
+    fs::create_directory(root_ / "run");
+    fs::permissions(root_ / "run", fs::perms::owner_all);
+    const ScopedVariable runtime("XDG_RUNTIME_DIR", (root_ / "run").c_str());
+    auto everything = [&] {
+        std::vector<std::string> paths;
+        for (const auto& entry : fs::recursive_directory_iterator(root_ / "run")) paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    };
+    const std::optional<int16_t> none;
+    const std::optional<int16_t> fast[4] = {4, none, none, none};
+    const std::string base = WinsysPrivateFolder();
+    ASSERT_EQ(base, (root_ / "run" / "aokiri").string());
+
+    ASSERT_FALSE(WriteDaemonSettings(base, fast).empty());
+    const std::vector<std::string> afterOne = everything();
+    for (int run = 0; run < 20; ++run) ASSERT_FALSE(WriteDaemonSettings(base, fast).empty()) << run;
+    EXPECT_EQ(everything(), afterOne);
 }
 
 TEST_F(DaemonSettingsFile, RefusesABaseFolderOthersCouldEnter)

@@ -4,6 +4,7 @@
 // whole or the new one whole. Another user is simulated as root does it
 // (setresuid to nobody); where the machine refuses, those cases skip.
 
+#include "linux/daemon_settings.h"
 #include "platform.h"
 #include "saver_settings.h"
 #include "support/process_io.h"
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@
 #include <iterator>
 #include <optional>
 #include <poll.h>
+#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -138,9 +141,11 @@ public:
         chmod(root_.c_str(), 0755);  // another user may look for its files here
         fs::create_directories(config());
         fs::create_directories(temporary());
+        fs::create_directories(cache());
         Keep("AOKIRI_CONFIG_DIR", config().c_str());
         Keep("TMPDIR", temporary().c_str());
-        Keep("XDG_RUNTIME_DIR", nullptr);  // as under su, ssh or startx: the locks live under TMPDIR
+        Keep("XDG_CACHE_HOME", cache().c_str());
+        Keep("XDG_RUNTIME_DIR", nullptr);  // as under su, ssh or startx: the locks live in the cache folder
     }
 
     void TearDown() override
@@ -153,11 +158,11 @@ public:
 
     fs::path config() const { return root_ / "config"; }
     fs::path temporary() const { return root_ / "tmp"; }
+    fs::path cache() const { return root_ / "cache"; }
     fs::path settings() const { return config() / SETTINGS_FILE; }
 
-    // Where another user could get in first: the folder that this user's
-    // locks would live in.
-    fs::path lockFolder() const { return temporary() / ("aokiri-" + std::to_string(getuid())); }
+    // The folder that this user's locks live in.
+    fs::path lockFolder() const { return cache() / "aokiri"; }
 
     fs::path root_;
 
@@ -171,7 +176,7 @@ public:
 
     void RunCases(const std::vector<struct HostileCase>& cases);
 
-private:
+    // Sets the variable (unsets it for null) until the test ends.
     void Keep(const char* name, const char* value)
     {
         const char* before = std::getenv(name);
@@ -179,9 +184,18 @@ private:
         value ? setenv(name, value, 1) : unsetenv(name);
     }
 
+private:
     std::vector<std::pair<std::string, std::optional<std::string>>> kept_;
 };
 
+void MakeFolder(const fs::path& path, mode_t mode, uid_t owner = getuid())
+{
+    fs::create_directories(path);
+    if (chmod(path.c_str(), mode) != 0 || chown(path.c_str(), owner, owner == getuid() ? getgid() : NOBODY) != 0)
+        ADD_FAILURE() << "cannot give " << path << " its mode and owner: " << std::strerror(errno);
+}
+
+// The lock file that the writers of a folder others may open take turns by.
 std::string FolderLockName(const fs::path& folder)
 {
     struct stat info;
@@ -194,6 +208,36 @@ bool MakeAsNobody(const fs::path& path, bool folder)
 {
     if (folder ? mkdir(path.c_str(), 0777) != 0 : creat(path.c_str(), 0666) < 0) return false;
     return chmod(path.c_str(), folder ? 0777 : 0666) == 0 && chown(path.c_str(), NOBODY, NOBODY) == 0;
+}
+
+// What stands at a path, and what it leads to: the same inode, size and
+// time mean that nothing was replaced or written.
+struct FileIdentity {
+    std::vector<long long> link, target;  // inode, size, mode, modification time; empty when absent
+    bool operator==(const FileIdentity& other) const { return link == other.link && target == other.target; }
+};
+
+std::vector<long long> Identity(int found, const struct stat& info)
+{
+    if (found != 0) return {};
+    return {static_cast<long long>(info.st_ino), static_cast<long long>(info.st_size),
+            static_cast<long long>(info.st_mode), info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+}
+
+FileIdentity IdentityOf(const fs::path& path)
+{
+    struct stat link, target;
+    const int linkFound = lstat(path.c_str(), &link), targetFound = stat(path.c_str(), &target);
+    return {Identity(linkFound, link), Identity(targetFound, target)};
+}
+
+void PrintTo(const FileIdentity& identity, std::ostream* out)
+{
+    for (const auto* part : {&identity.link, &identity.target}) {
+        *out << "{";
+        for (long long value : *part) *out << value << " ";
+        *out << "}";
+    }
 }
 
 enum class After {
@@ -219,7 +263,7 @@ void HostileFiles::RunCases(const std::vector<HostileCase>& cases)
         std::optional<LockHolder> holder;
         const std::string refused = c.arrange(*this, holder);
         ASSERT_EQ(refused, "") << "the case could not be set up";
-        const fs::file_status before = fs::symlink_status(settings());
+        const FileIdentity before = IdentityOf(settings());
         const Outcome outcome = ReadAndSaveInTime();
         ASSERT_TRUE(outcome.ended) << "no answer within " << BOUND_SECONDS << " s";
         EXPECT_EQ(outcome.speedRead, c.speedRead);
@@ -236,7 +280,7 @@ void HostileFiles::RunCases(const std::vector<HostileCase>& cases)
             break;
         }
         case After::UNTOUCHED:
-            EXPECT_EQ(fs::symlink_status(settings()).type(), before.type());
+            EXPECT_EQ(IdentityOf(settings()), before) << "the thing at the path, or the one it leads to, was replaced";
             break;
         }
         for (const fs::directory_entry& entry : fs::directory_iterator(config()))
@@ -266,9 +310,10 @@ TEST_F(HostileFiles, WhateverLiesAtThePathEndsInTimeAndLosesNothing)
              return mkfifo(t.settings().c_str(), 0644) == 0 ? "" : std::string("mkfifo: ") + std::strerror(errno);
          },
          2, false, After::UNTOUCHED},
-        {"a link to /dev/zero",
+        {"a link to a FIFO",
          [](HostileFiles& t, std::optional<LockHolder>&) {
-             fs::create_symlink("/dev/zero", t.settings());
+             if (mkfifo((t.root_ / "fifo").c_str(), 0644) != 0) return std::string("mkfifo: ") + std::strerror(errno);
+             fs::create_symlink(t.root_ / "fifo", t.settings());
              return std::string();
          },
          2, false, After::UNTOUCHED},
@@ -295,8 +340,10 @@ TEST_F(HostileFiles, WhateverLiesAtThePathEndsInTimeAndLosesNothing)
         {"a writer killed between its write and its rename",
          [](HostileFiles& t, std::optional<LockHolder>&) {
              WriteFile(t.settings(), kOld);
-             WriteFile(t.config() / ".Wf_Aokiri.ini.new-Ab3dE9", "; the user's own notes\r\n[SPEED_SEC");
-             return std::string();
+             const fs::path left = t.config() / ".Wf_Aokiri.ini.new-Ab3dE9";
+             WriteFile(left, "; the user's own notes\r\n[SPEED_SEC");
+             const timespec twoMinutesAgo = {std::time(nullptr) - 120, 0}, times[2] = {twoMinutesAgo, twoMinutesAgo};
+             return utimensat(AT_FDCWD, left.c_str(), times, 0) == 0 ? "" : std::string("utimensat: ") + std::strerror(errno);
          },
          4, true, After::SAVED_FILE},
         {"another save of the user's that never lets go of the mutex",
@@ -308,7 +355,18 @@ TEST_F(HostileFiles, WhateverLiesAtThePathEndsInTimeAndLosesNothing)
              holder.emplace(std::vector<fs::path>{t.lockFolder() / "lock-mutex-Wf_Aokiri settings"}, false);
              return holder->Holds() ? "" : holder->Answer();
          },
-         4, false, After::OLD_FILE},
+         4, true, After::SAVED_FILE},
+        {"another save of the user's that never lets go of the folder",
+         [](HostileFiles& t, std::optional<LockHolder>& holder) {
+             WriteFile(t.settings(), kOld);
+             const std::string name = FolderLockName(t.config());
+             const int file = winsys::OpenLockFile(name.substr(std::strlen("lock-")));
+             if (file < 0) return std::string("no lock file");
+             close(file);
+             holder.emplace(std::vector<fs::path>{t.lockFolder() / name}, false);
+             return holder->Holds() ? "" : holder->Answer();
+         },
+         4, true, After::SAVED_FILE},
     });
 }
 
@@ -374,26 +432,71 @@ TEST_F(HostileFiles, TheFourKeysComeFromOneReadOfTheFile)
     EXPECT_EQ(ReadSetting(SETTING_SPEED), 3);
 }
 
-TEST(PrivateFolder, IsTheRuntimeFolderElseTheTemporaryFolderWithTheUsersNumber)
+// The private folder in the environments a saver meets: the runtime
+// folder only where it is the user's own and closed to others, else the
+// user's cache folder; in each, the locks and the daemon's options work.
+TEST_F(HostileFiles, ThePrivateFolderIsOnlyEverTheUsersOwn)
 {
+    if (geteuid() != 0) GTEST_SKIP() << "making another user's folders needs root";
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string databaseHome = user->pw_dir;
+    // Each makes folders under the test's own and sets the environment.
     struct {
-        const char* runtimeDir;
-        const char* tempDir;
-        unsigned uid;
-        const char* folder;
+        const char* what;
+        std::function<void(HostileFiles&)> arrange;
+        std::function<fs::path(HostileFiles&)> folder;
     } cases[] = {
-        {"/run/user/1000", "/var/tmp", 1000, "/run/user/1000/aokiri"},
-        {"/run/user/1000", nullptr, 1000, "/run/user/1000/aokiri"},
-        {nullptr, "/var/tmp", 1000, "/var/tmp/aokiri-1000"},
-        {"", "/var/tmp", 1000, "/var/tmp/aokiri-1000"},
-        {"run/user/1000", "/var/tmp", 1000, "/var/tmp/aokiri-1000"},
-        {nullptr, nullptr, 7, "/tmp/aokiri-7"},
-        {nullptr, "", 7, "/tmp/aokiri-7"},
-        {nullptr, "tmp", 0, "/tmp/aokiri-0"},
+        {"the runtime folder of logind",
+         [](HostileFiles& t) {
+             MakeFolder(t.root_ / "run", 0700);
+             t.Keep("XDG_RUNTIME_DIR", (t.root_ / "run").c_str());
+         },
+         [](HostileFiles& t) { return t.root_ / "run" / "aokiri"; }},
+        {"XDG_RUNTIME_DIR set to a folder all may enter, as /tmp",
+         [](HostileFiles& t) {
+             MakeFolder(t.root_ / "shared", 01777);
+             t.Keep("XDG_RUNTIME_DIR", (t.root_ / "shared").c_str());
+         },
+         [](HostileFiles& t) { return t.cache() / "aokiri"; }},
+        {"another user's runtime folder, inherited through sudo -E",
+         [](HostileFiles& t) {
+             MakeFolder(t.root_ / "theirs", 0700, NOBODY);
+             t.Keep("XDG_RUNTIME_DIR", (t.root_ / "theirs").c_str());
+         },
+         [](HostileFiles& t) { return t.cache() / "aokiri"; }},
+        {"a relative runtime folder", [](HostileFiles& t) { t.Keep("XDG_RUNTIME_DIR", "run"); },
+         [](HostileFiles& t) { return t.cache() / "aokiri"; }},
+        {"no runtime folder", [](HostileFiles&) {}, [](HostileFiles& t) { return t.cache() / "aokiri"; }},
+        {"another user's cache folder: the home's own",
+         [](HostileFiles& t) {
+             MakeFolder(t.root_ / "their-cache", 0755, NOBODY);
+             MakeFolder(t.root_ / "home", 0755);
+             t.Keep("XDG_CACHE_HOME", (t.root_ / "their-cache").c_str());
+             t.Keep("HOME", (t.root_ / "home").c_str());
+         },
+         [](HostileFiles& t) { return t.root_ / "home" / ".cache" / "aokiri"; }},
+        {"another user's home, inherited through sudo -E: the user database's",
+         [](HostileFiles& t) {
+             MakeFolder(t.root_ / "their-home", 0755, NOBODY);
+             t.Keep("XDG_CACHE_HOME", nullptr);
+             t.Keep("HOME", (t.root_ / "their-home").c_str());
+         },
+         [&](HostileFiles&) { return fs::path(databaseHome) / ".cache" / "aokiri"; }},
     };
+    const std::optional<int16_t> none;
+    const std::optional<int16_t> fast[4] = {4, none, none, none};
     for (const auto& c : cases) {
-        EXPECT_EQ(WinsysPrivateFolderPath(c.runtimeDir, c.tempDir, c.uid), c.folder)
-            << (c.runtimeDir ? c.runtimeDir : "(unset)") << ", " << (c.tempDir ? c.tempDir : "(unset)");
+        SCOPED_TRACE(c.what);
+        StartAgain();
+        c.arrange(*this);
+        const std::string folder = WinsysPrivateFolder();
+        EXPECT_EQ(folder, c.folder(*this).string());
+        const int lock = winsys::OpenLockFile("x");
+        EXPECT_GE(lock, 0) << "no lock can be had";
+        if (lock >= 0) close(lock);
+        const std::string options = WriteDaemonSettings(folder, fast);
+        EXPECT_EQ(fs::path(options).parent_path(), c.folder(*this)) << "the daemon's options were not kept";
     }
 }
 
