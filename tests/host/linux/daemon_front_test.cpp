@@ -465,7 +465,13 @@ TEST_F(DaemonSettingsFile, ManyRunsLeaveThePrivateFolderAsTheyFoundIt)
 
     ASSERT_FALSE(WriteDaemonSettings(base, fast).empty());
     const std::vector<std::string> afterOne = everything();
-    for (int run = 0; run < 20; ++run) ASSERT_FALSE(WriteDaemonSettings(base, fast).empty()) << run;
+    // Other files are made between runs, as on a live system, so that a run's
+    // staging folder seldom gets the last one's inode number back.
+    fs::create_directory(root_ / "others");
+    for (int run = 0; run < 20; ++run) {
+        ASSERT_FALSE(WriteDaemonSettings(base, fast).empty()) << run;
+        std::ofstream(root_ / "others" / std::to_string(run)) << run;
+    }
     EXPECT_EQ(everything(), afterOne);
 }
 
