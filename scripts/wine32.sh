@@ -79,7 +79,8 @@ prepare_wine32() {
   if [ ! -f "$prefix/.ready" ]; then
     rm -rf "$prefix"
     # The launcher leaves out Mono and Gecko, whose installers would wait for a click.
-    "$AOKIRI_WINE32" wineboot -i >/dev/null 2>&1 || return 1
+    "$AOKIRI_WINE32" wineboot -i >"$prefix.log" 2>&1 ||
+      { echo "the 32-bit prefix could not be made: wineboot ended with $? ($prefix.log)" >&2; return 1; }
     # Under emulation the loader stops waiting for the prefix's set-up before
     # it is done; the desktop and device services then linger. The server
     # saves the registry when it is stopped.

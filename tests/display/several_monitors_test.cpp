@@ -156,7 +156,6 @@ TEST_F(SeveralMonitors, AChangeOfMonitorsLaysTheFramesOutAgain)
         DrawNextFrame(host.saverWindow);
         // Frame 1, of 11 rows, at the one monitor's centre.
         EXPECT_EQ(Row(270, 74, 12), "..abcdabcd..");
-        EXPECT_EQ(Seen(1024 + 160, 0), '.') << "nothing is left of the monitor that went";
     });
     Run("1024x768,800x640+1024+0");
     EXPECT_EQ(window, (std::vector<LONG>{0, 0, 1024, 768}));

@@ -292,6 +292,34 @@ TEST(Halftone, TwoHalvesStayApartButAlongTheSeam)
     }
 }
 
+// One-pixel black and white stripes shrunk to under a third, as a frame is
+// on a small monitor: only an averaging stretch makes greys of them; the
+// default mode and COLORONCOLOR keep black and white alone.
+TEST(Halftone, ShrunkenStripesTurnGreyInThatModeAlone)
+{
+    constexpr SIZE SOURCE = {480, 4}, TARGET = {152, 4};
+    const struct {
+        int mode;
+        bool greys;
+    } cases[] = {{BLACKONWHITE, false}, {COLORONCOLOR, false}, {HALFTONE, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        MemoryBitmap from(SOURCE.cx, SOURCE.cy), to(TARGET.cx, TARGET.cy);
+        for (int y = 0; y < SOURCE.cy; ++y)
+            for (int x = 0; x < SOURCE.cx; ++x) SetPixel(from.dc, x, y, x % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        SetStretchBltMode(to.dc, c.mode);
+        SetBrushOrgEx(to.dc, 0, 0, nullptr);
+        ASSERT_TRUE(StretchBlt(to.dc, 0, 0, TARGET.cx, TARGET.cy, from.dc, 0, 0, SOURCE.cx, SOURCE.cy, SRCCOPY));
+        int greys = 0;
+        for (int y = 0; y < TARGET.cy; ++y)
+            for (int x = 0; x < TARGET.cx; ++x) {
+                const COLORREF pixel = GetPixel(to.dc, x, y);
+                greys += pixel != RGB(0, 0, 0) && pixel != RGB(255, 255, 255);
+            }
+        EXPECT_EQ(greys > 0, c.greys) << greys << " grey pixels";
+    }
+}
+
 // ---- BitBlt ----
 
 class Copy : public testing::TestWithParam<BlitCase> {};
