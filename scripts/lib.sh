@@ -69,9 +69,15 @@ free_display() {
   echo "$number"
 }
 
+# The background of the tests' X servers: a colour the saver never draws,
+# so that a screenshot shows any part of the screen its window leaves
+# uncovered (Xvfb's own black is the saver's margin colour).
+AOKIRI_BACKGROUND='#ff00ff'
+
 # start_xvfb NUMBER SCREEN... [-- OPTION...]: starts Xvfb on display NUMBER
 # with a screen of each geometry (WIDTHxHEIGHTxDEPTH), its process in
-# AOKIRI_XVFB_PID; true once it answers, else says why and stops it.
+# AOKIRI_XVFB_PID, its root painted AOKIRI_BACKGROUND; true once it
+# answers, else says why and stops it.
 start_xvfb() {
   local number="$1" screens=() options=() index=0 log
   shift
@@ -84,8 +90,8 @@ start_xvfb() {
   for _ in $(seq 100); do
     # Another server that took the number first would answer too: the lock names the one that holds it.
     if xdpyinfo -display ":$number" >/dev/null 2>&1 && [ "$(tr -d ' ' <"/tmp/.X$number-lock" 2>/dev/null)" = "$AOKIRI_XVFB_PID" ]; then
-      rm -f "$log"
-      return 0
+      paint_roots ":$number" "$((index))" 2>"$log" && { rm -f "$log"; return 0; }
+      break
     fi
     kill -0 "$AOKIRI_XVFB_PID" 2>/dev/null || break
     sleep 0.1
@@ -96,6 +102,14 @@ start_xvfb() {
   kill "$AOKIRI_XVFB_PID" 2>/dev/null
   AOKIRI_XVFB_PID=
   return 1
+}
+
+# paint_roots DISPLAY COUNT: the background on each of the COUNT screens.
+paint_roots() {
+  local screen
+  for screen in $(seq 0 $(($2 - 1))); do
+    xsetroot -display "$1.$screen" -solid "$AOKIRI_BACKGROUND" || { echo "xsetroot could not paint $1.$screen"; return 1; }
+  done
 }
 
 # Starts a virtual X server on a free display and points DISPLAY at it.

@@ -90,6 +90,23 @@ region_max() { convert "$1" -crop "$2" +repage -format '%[fx:int(255*maxima)]' i
 # The mean of a region's channel values, 0 to 255.
 region_mean() { convert "$1" -crop "$2" +repage -format '%[fx:int(255*mean)]' info:; }
 
+# background_pixels SHOT [CROP]: how many pixels of the X server's
+# background (AOKIRI_BACKGROUND) the shot, or that part of it, shows.
+background_pixels() {
+  convert "$1" ${2:+-crop "$2" +repage} -fill black +opaque "$AOKIRI_BACKGROUND" -fill white -opaque "$AOKIRI_BACKGROUND" \
+    -colorspace gray -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# expect_covered SHOT NAME [CROP]: the saver's window leaves none of the
+# background showing, on the whole screen or on CROP.
+expect_covered() {
+  local left; left=$(background_pixels "$1" "${3:-}")
+  [ "$left" = 0 ] && pass "$2: the screen${3:+ ($3)} is covered" || fail "$2: $left pixels of the background show${3:+ in $3}"
+}
+
+# drawn SHOT PROBE: the whole screen is covered and the saver has drawn at PROBE.
+drawn() { [ "$(background_pixels "$1")" = 0 ] && [ "$(region_max "$1" "$2")" -gt 0 ]; }
+
 expect_black() {
   local got; got=$(region_max "$1" "$2")
   [ "$got" = 0 ] && pass "$3 black ($2)" || fail "$3 ($2) not black: max $got"

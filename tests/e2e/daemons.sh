@@ -191,6 +191,7 @@ expect_centred_frame() {
   local shot="$work/$1.png"
   wait_until 10 shot_with_frame_at "$shot" 272 64 && pass "$1: $(frame_at "$shot" 272 64) exactly at (272, 64)" ||
     fail "$1: no frame exactly at (272, 64) after 10 s"
+  expect_covered "$shot" "$1"
   expect_black "$shot" 272x768+0+0 "$1: left of the frame"
   expect_black "$shot" 272x768+752+0 "$1: right of the frame"
   expect_black "$shot" 480x64+272+0 "$1: above the frame"
@@ -255,6 +256,7 @@ expect_options_on_screen() {
     [ "$edge_frame" = "$wanted" ] && pass "options: 4 pixels a tick (fast)" ||
       fail "options: $edge_frame at x = $edge_x is not 4 pixels a tick, which would show $wanted there"
   fi
+  expect_covered "$shot" options
   expect_black "$shot" 1024x128+0+640 "options: below the top edge's frames"
 }
 

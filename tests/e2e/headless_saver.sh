@@ -122,9 +122,10 @@ done
 # Without a display, and without AOKIRI_VIDEO naming the headless backend,
 # nobody would see the saver or its preview: they end at once with 2 and
 # say why.
+no_server=":$(free_display 9999)"
 for tail in /s "/p 1234"; do
   code=0
-  env -u AOKIRI_VIDEO -u WAYLAND_DISPLAY DISPLAY=:9999 AOKIRI_CONFIG_DIR="$work/config" timeout 20 "$saver" $tail \
+  env -u AOKIRI_VIDEO -u WAYLAND_DISPLAY DISPLAY="$no_server" AOKIRI_CONFIG_DIR="$work/config" timeout 20 "$saver" $tail \
     >"$work/no-display.out" 2>&1 || code=$?
   [ "$code" = 2 ] && pass "no display, $tail: exit code 2" || fail "no display, $tail: exit code $code"
   grep -q "no display could be opened" "$work/no-display.out" && pass "no display, $tail: says so" ||

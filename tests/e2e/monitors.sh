@@ -85,18 +85,22 @@ expect_frame_alone() {
 }
 
 # What the screen shows, as checks of a shot: on A and B at the start; on A
-# alone once B has gone; on A and C once C has come.
+# alone once B has gone; on A and C once C has come. The X screen keeps its
+# size throughout, and the saver covers all of it.
 a_and_b() {
+  expect_covered "$1" "A and B"
   expect_frame_alone "$1" A 1024x768+0+0 272 64
   expect_frame "$1" "B's frame" 1024 0 800 600
   expect_averaged_frame "$1" 800x600+1024+0 "${far_frames[@]}"
   expect_black "$1" 800x168+1024+600 "the X screen below B"
 }
 a_alone() {
+  expect_covered "$1" "A alone"
   expect_frame_alone "$1" A 1024x768+0+0 272 64
   expect_black "$1" 800x768+1024+0 "B's former area"
 }
 a_and_c() {
+  expect_covered "$1" "A and C"
   expect_frame_alone "$1" A 1024x768+0+0 272 64
   expect_frame_alone "$1" C 640x700+1100+0 1180 30
   expect_black "$1" 76x768+1024+0 "the X screen left of C"

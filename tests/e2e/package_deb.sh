@@ -103,7 +103,7 @@ saver_pid=$!
 found=''
 for _ in $(seq 50); do
   kill -0 "$saver_pid" 2>/dev/null || break
-  import -window root "$work/shot.png" 2>/dev/null || continue
+  import -window root "$work/shot.png" 2>/dev/null || { sleep 0.2; continue; }
   for frame in "$frames"/BITMAP0[012].bmp; do
     [ "$(differing_pixels "$work/shot.png" "$frame" 272 64)" = 0 ] && found=$(basename "$frame" .bmp) && break 2
   done
@@ -111,6 +111,7 @@ for _ in $(seq 50); do
 done
 if [ -n "$found" ]; then
   pass "the installed saver draws $found exactly at (272, 64)"
+  expect_covered "$work/shot.png" "the installed saver"
   expect_black "$work/shot.png" 272x768+0+0 "left of the frame"
   expect_black "$work/shot.png" 272x768+752+0 "right of the frame"
 elif kill -0 "$saver_pid" 2>/dev/null; then

@@ -73,15 +73,15 @@ end_full_screen() {
   fi
 }
 
-# shoot NAME PROBE: the screen as $work/NAME.png, once the saver has drawn
-# at the pixel PROBE (a machine under load may take a while).
+# shoot NAME PROBE: the screen as $work/NAME.png, once the saver covers it
+# and has drawn at the pixel PROBE (a machine under load may take a while).
 shoot() {
   for _ in $(seq 50); do
     import -window root "$work/$1.png"
-    [ "$(region_max "$work/$1.png" "$2")" -gt 0 ] && return 0
+    drawn "$work/$1.png" "$2" && return 0
     sleep 0.2
   done
-  fail "$1: nothing drawn at $2 after 10 s"
+  fail "$1: not covered, or nothing drawn at $2, after 10 s"
 }
 
 # full_screen NAME PROBE: runs /s, shoots the screen to $work/NAME.png once
@@ -112,8 +112,11 @@ no_libraries_unasked() {
   local pid=$!
   wait_for_window "Screen Saver" || fail "libraries: no saver window"
   shoot libraries 1x1+512+384
+  local maps
+  maps=$(cat "/proc/$pid/maps") && grep -q '/libX11' <<<"$maps" ||
+    { fail "libraries: the saver's memory map cannot be read, or lacks libX11"; return; }
   for library in libasound libXft libfontconfig libpng; do
-    grep -q "/$library" "/proc/$pid/maps" && fail "the saver maps $library" || pass "the saver maps no $library"
+    grep -q "/$library" <<<"$maps" && fail "the saver maps $library" || pass "the saver maps no $library"
   done
   xdotool key a
   expect_end "$pid" "libraries: a key"
@@ -223,6 +226,7 @@ stretched_on_800x600() {
   fi
   no_settings
   full_screen stretched 1x1+400+300
+  expect_covered "$work/stretched.png" stretched
   expect_frame "$work/stretched.png" "stretched frame" 0 0 800 600
   expect_averaged_frame "$work/stretched.png" 800x600+0+0 "$frames"/BITMAP0[012].bmp
   if on_wine; then
@@ -240,6 +244,7 @@ no_settings
 full_screen centre 1x1+512+384
 shot="$work/centre.png"
 expect_one_of_frames "$shot" 272 64 "$frames"/BITMAP0[012].bmp
+expect_covered "$shot" centre
 expect_frame "$shot" frame 272 64 480 640
 expect_black "$shot" 272x768+0+0 "left of the frame"
 expect_black "$shot" 272x768+752+0 "right of the frame"
@@ -257,6 +262,7 @@ write_settings '[MOVING_SECTION]\r\nMOVING=7\r\n'
 full_screen pinned 1x1+240+320
 no_settings
 shot="$work/pinned.png"
+expect_covered "$shot" pinned
 expect_frame "$shot" "pinned frame" 0 0 480 640
 expect_black "$shot" 544x768+480+0 "right of the pinned frame"
 expect_black "$shot" 480x128+0+640 "below the pinned frame"
