@@ -21,6 +21,8 @@
 #   focus          another program's layer surface taking the keyboard
 #                  ends it
 #   second_start   a second /s ends at once with 0; the first runs on
+#   two_starts     two /s started together, 20 times: each time one of them
+#                  ends with 0 and the other runs on
 #   buffers        bouncing, sway holds no more of the saver's memory
 #                  after 100 ticks than after 20
 #   settings_dialog  /c driven by keys: exit codes and the file written
@@ -330,6 +332,40 @@ second_start() {
   end_by_key
 }
 
+# first_to_end PID PID SECONDS: prints the first of the two processes to
+# end; nothing when both still run after SECONDS.
+first_to_end() {
+  for _ in $(seq $(($3 * 10))); do
+    kill -0 "$1" 2>/dev/null || { echo "$1"; return; }
+    kill -0 "$2" 2>/dev/null || { echo "$2"; return; }
+    sleep 0.1
+  done
+}
+
+two_starts() {
+  set_output HEADLESS-1 1024x768 0 0
+  local round first second ended code alone=0
+  for round in $(seq 20); do
+    start_saver /s; first=$saver_pid
+    start_saver /s; second=$saver_pid
+    ended=$(first_to_end "$first" "$second" "$CLOSE_SECONDS")
+    if [ -z "$ended" ]; then
+      fail "round $round: both savers still run after $CLOSE_SECONDS s"
+      kill "$first" "$second"; wait "$first" "$second"
+      continue
+    fi
+    saver_pid=$([ "$ended" = "$first" ] && echo "$second" || echo "$first")
+    code=0; wait "$ended" || code=$?
+    if [ "$code" = 0 ] && running; then
+      alone=$((alone + 1))
+    else
+      fail "round $round: one saver ended with exit code $code, the other is $(running || echo "not ")running"
+    fi
+    kill "$saver_pid" 2>/dev/null; wait "$saver_pid"; saver_pid=
+  done
+  [ "$alone" = 20 ] && pass "20 rounds of two /s together: one saver ran each time"
+}
+
 # The shared memory of the saver's that sway has mapped: the backend names
 # its memfds aokiri-...
 mapped_buffers() { grep -c 'memfd:aokiri' "/proc/$sway_pid/maps"; }
@@ -464,6 +500,7 @@ case "$scenario" in
   focus) focus ;;
   scales) scales ;;
   second_start) second_start ;;
+  two_starts) two_starts ;;
   buffers) buffers ;;
   settings_dialog) settings_dialog ;;
   xdg_monitors) monitors -- xdg ;;
