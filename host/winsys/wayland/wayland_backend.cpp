@@ -15,6 +15,7 @@
 #include "../user/input.h"
 #include "../user/window_manager.h"
 #include "shared_pixels.h"
+#include "wayland_connection.h"
 #include "wayland_input.h"
 #include "wayland_outputs.h"
 #include "wayland_panes.h"
@@ -80,30 +81,23 @@ Interface* Bind(wl_registry* registry, uint32_t name, const wl_interface& interf
 class WaylandBackend : public Backend {
 public:
     explicit WaylandBackend(wl_display* display)
-        : display_(display),
-          registry_(wl_display_get_registry(display)),
+        : connection_(display),
           input_([this](wl_surface* surface) { return PaneOf(surface); }),
           windows_(std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "")
     {
-        shell_.display = display;
-        wl_registry_add_listener(registry_, &REGISTRY_LISTENER, this);
-    }
-
-    ~WaylandBackend() override
-    {
-        panes_.clear();
-        images_.clear();
-        wl_display_disconnect(display_);
+        wl_registry_add_listener(connection_.Registry(), &REGISTRY_LISTENER, this);
     }
 
     // The globals, then what the outputs and the seat say of themselves.
     bool Start()
     {
-        if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0) return false;
+        wl_display* display = Display();
+        if (wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0) return false;
         outputs_.TakeChange();
-        if (!shell_.compositor || !shell_.shm || (!shell_.layerShell && !shell_.windowManager)) {
+        const WaylandShell& shell = connection_.shell;
+        if (!shell.compositor || !shell.shm || (!shell.layerShell && !shell.windowManager)) {
             std::fprintf(stderr, "aokiri: the Wayland compositor offers no %s\n",
-                         !shell_.compositor ? "wl_compositor" : !shell_.shm ? "wl_shm" : "shell for windows");
+                         !shell.compositor ? "wl_compositor" : !shell.shm ? "wl_shm" : "shell for windows");
             return false;
         }
         return true;
@@ -113,17 +107,17 @@ public:
 
     bool Wait(DWORD deadline) override
     {
-        while (wl_display_prepare_read(display_) != 0)
-            if (wl_display_dispatch_pending(display_) < 0) CompositorGone();
-        if (wl_display_flush(display_) < 0 && errno != EAGAIN) CompositorGone();
-        pollfd connection = {wl_display_get_fd(display_), POLLIN, 0};
+        while (wl_display_prepare_read(Display()) != 0)
+            if (wl_display_dispatch_pending(Display()) < 0) CompositorGone();
+        if (wl_display_flush(Display()) < 0 && errno != EAGAIN) CompositorGone();
+        pollfd connection = {wl_display_get_fd(Display()), POLLIN, 0};
         const LONG left = deadline == INFINITE ? -1 : static_cast<LONG>(deadline - Now());
         if (poll(&connection, 1, deadline == INFINITE ? -1 : (left > 0 ? left : 0)) > 0 && (connection.revents & POLLIN)) {
-            if (wl_display_read_events(display_) < 0) CompositorGone();
+            if (wl_display_read_events(Display()) < 0) CompositorGone();
         } else {
-            wl_display_cancel_read(display_);
+            wl_display_cancel_read(Display());
         }
-        if (wl_display_dispatch_pending(display_) < 0) CompositorGone();
+        if (wl_display_dispatch_pending(Display()) < 0) CompositorGone();
         AfterEvents();
         return true;
     }
@@ -136,13 +130,13 @@ public:
     void Present() override
     {
         for (auto& pane : panes_) pane->Present();
-        wl_display_flush(display_);
+        wl_display_flush(Display());
     }
 
     void Synchronise() override
     {
         Present();
-        if (wl_display_roundtrip(display_) < 0) CompositorGone();
+        if (wl_display_roundtrip(Display()) < 0) CompositorGone();
     }
 
     // Asked first, it waits a moment for the compositor to say whether the
@@ -165,7 +159,7 @@ public:
     void CursorShown(bool shown) override
     {
         input_.ShowCursor(shown);
-        wl_display_flush(display_);
+        wl_display_flush(Display());
     }
 
     void PlayWave(const uint8_t* wave, size_t size, bool loop) override
@@ -196,8 +190,8 @@ public:
         } else if (IsScreenWindow(*window)) {
             CoverOutputs(handle);
         } else if (!HasPane(handle)) {
-            panes_.push_back(Pane::ForWindow(shell_, handle, ClientRectOnScreen(handle), Utf8OfAnsi(window->title),
-                                             OwnedByScreenWindow(*window)));
+            panes_.push_back(Pane::ForWindow(connection_.shell, handle, ClientRectOnScreen(handle),
+                                             Utf8OfAnsi(window->title), OwnedByScreenWindow(*window)));
             InvalidateRect(handle, nullptr, TRUE);
         }
         Present();
@@ -215,7 +209,7 @@ public:
     {
         DropPanes(handle);
         windows_.Remove(handle);
-        wl_display_flush(display_);
+        wl_display_flush(Display());
     }
 
     HWND FindForeignWindow(LPCSTR className, LPCSTR title) override { return windows_.Find(className, title); }
@@ -227,7 +221,7 @@ public:
     uintptr_t KeepImage(const ImageRows& rows) override
     {
         const SIZE size = rows.Size();
-        std::unique_ptr<SharedPixels> pixels = SharedPixels::Make(shell_.shm, size.cx, size.cy, 1);
+        std::unique_ptr<SharedPixels> pixels = SharedPixels::Make(connection_.shell.shm, size.cx, size.cy, 1);
         if (!pixels || !WriteImage(rows, *pixels)) return 0;
         images_[++lastImage_] = Image{std::move(pixels), {}};
         return lastImage_;
@@ -363,27 +357,29 @@ private:
     void Global(uint32_t name, const char* interface, uint32_t version)
     {
         const std::string kind = interface;
+        wl_registry* registry = connection_.Registry();
+        WaylandShell& shell = connection_.shell;
         if (kind == wl_compositor_interface.name) {
-            shell_.compositor = Bind<wl_compositor>(registry_, name, wl_compositor_interface, version, COMPOSITOR_VERSION);
+            shell.compositor = Bind<wl_compositor>(registry, name, wl_compositor_interface, version, COMPOSITOR_VERSION);
         } else if (kind == wl_subcompositor_interface.name) {
-            shell_.subcompositor = Bind<wl_subcompositor>(registry_, name, wl_subcompositor_interface, version, 1);
+            shell.subcompositor = Bind<wl_subcompositor>(registry, name, wl_subcompositor_interface, version, 1);
         } else if (kind == wl_shm_interface.name) {
-            shell_.shm = Bind<wl_shm>(registry_, name, wl_shm_interface, version, 1);
+            shell.shm = Bind<wl_shm>(registry, name, wl_shm_interface, version, 1);
         } else if (kind == xdg_wm_base_interface.name) {
-            shell_.windowManager = Bind<xdg_wm_base>(registry_, name, xdg_wm_base_interface, version, 1);
-            xdg_wm_base_add_listener(shell_.windowManager, &WINDOW_MANAGER_LISTENER, this);
+            shell.windowManager = Bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, 1);
+            xdg_wm_base_add_listener(shell.windowManager, &WINDOW_MANAGER_LISTENER, this);
         } else if (kind == zwlr_layer_shell_v1_interface.name && !std::getenv("AOKIRI_WAYLAND_NO_LAYER_SHELL")) {
-            shell_.layerShell = Bind<zwlr_layer_shell_v1>(registry_, name, zwlr_layer_shell_v1_interface, version,
-                                                          LAYER_SHELL_VERSION);
+            shell.layerShell =
+                Bind<zwlr_layer_shell_v1>(registry, name, zwlr_layer_shell_v1_interface, version, LAYER_SHELL_VERSION);
         } else if (kind == wp_viewporter_interface.name) {
-            shell_.viewporter = Bind<wp_viewporter>(registry_, name, wp_viewporter_interface, version, 1);
+            shell.viewporter = Bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1);
         } else if (kind == zxdg_output_manager_v1_interface.name) {
-            outputs_.SetXdgOutputManager(Bind<zxdg_output_manager_v1>(registry_, name, zxdg_output_manager_v1_interface,
+            outputs_.SetXdgOutputManager(Bind<zxdg_output_manager_v1>(registry, name, zxdg_output_manager_v1_interface,
                                                                       version, XDG_OUTPUT_VERSION));
         } else if (kind == wl_output_interface.name) {
-            outputs_.Add(registry_, name, version);
+            outputs_.Add(registry, name, version);
         } else if (kind == wl_seat_interface.name) {
-            input_.SetSeat(Bind<wl_seat>(registry_, name, wl_seat_interface, version, SEAT_VERSION));
+            input_.SetSeat(Bind<wl_seat>(registry, name, wl_seat_interface, version, SEAT_VERSION));
         }
     }
 
@@ -431,7 +427,7 @@ private:
             const bool covered = std::any_of(panes_.begin(), panes_.end(), [&](const std::unique_ptr<Pane>& pane) {
                 return pane->Window() == window && pane->OnOutput() == output->output;
             });
-            if (!covered) panes_.push_back(Pane::ForScreen(shell_, window, *output));
+            if (!covered) panes_.push_back(Pane::ForScreen(connection_.shell, window, *output));
         }
         Present();
     }
@@ -533,7 +529,7 @@ private:
         for (const StretchedCopy& copy : image.stretched)
             if (copy.mode == mode && SameBlock(copy.from, from) && copy.size.cx == size.cx && copy.size.cy == size.cy)
                 return copy.pixels.get();
-        std::unique_ptr<SharedPixels> pixels = SharedPixels::Make(shell_.shm, size.cx, size.cy, 1);
+        std::unique_ptr<SharedPixels> pixels = SharedPixels::Make(connection_.shell.shm, size.cx, size.cy, 1);
         if (!pixels) return nullptr;
         StretchPixels(pixels->View(0), RECT{0, 0, size.cx, size.cy}, PixelBlock{0, 0, size.cx, size.cy},
                       image.pixels->Source(0), RECT{0, 0, image.pixels->Width(), image.pixels->Height()}, from, mode);
@@ -564,15 +560,15 @@ private:
         return false;
     }
 
-    wl_display* display_;
-    wl_registry* registry_;
-    WaylandShell shell_;
+    wl_display* Display() const { return connection_.Display(); }
+
+    WaylandConnection connection_;  // first: it outlives every proxy below
     WaylandOutputs outputs_;
     WaylandInput input_;
     WindowRegistry windows_;
     FreeTypeText text_;
-    std::vector<std::unique_ptr<Pane>> panes_;
     std::unordered_map<uintptr_t, Image> images_;
+    std::vector<std::unique_ptr<Pane>> panes_;  // after the images: a pane may show one
     uintptr_t lastImage_ = 0;
     bool pointerAsked_ = false;
     WavePlayer sound_;

@@ -26,6 +26,32 @@ UINT ButtonMessage(uint32_t button)
 
 WaylandInput* InputOf(void* data) { return static_cast<WaylandInput*>(data); }
 
+// Release tells the compositor that it may forget them; older versions
+// have only the proxy to destroy.
+void Release(wl_pointer* pointer)
+{
+    if (wl_pointer_get_version(pointer) >= WL_POINTER_RELEASE_SINCE_VERSION)
+        wl_pointer_release(pointer);
+    else
+        wl_pointer_destroy(pointer);
+}
+
+void Release(wl_keyboard* keyboard)
+{
+    if (wl_keyboard_get_version(keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION)
+        wl_keyboard_release(keyboard);
+    else
+        wl_keyboard_destroy(keyboard);
+}
+
+void Release(wl_seat* seat)
+{
+    if (wl_seat_get_version(seat) >= WL_SEAT_RELEASE_SINCE_VERSION)
+        wl_seat_release(seat);
+    else
+        wl_seat_destroy(seat);
+}
+
 }  // namespace
 
 const wl_seat_listener WaylandInput::SEAT_LISTENER = {
@@ -86,9 +112,9 @@ WaylandInput::WaylandInput(std::function<Pane*(wl_surface*)> paneOf)
 
 WaylandInput::~WaylandInput()
 {
-    if (pointer_) wl_pointer_destroy(pointer_);
-    if (keyboard_) wl_keyboard_destroy(keyboard_);
-    if (seat_) wl_seat_destroy(seat_);
+    if (pointer_) Release(pointer_);
+    if (keyboard_) Release(keyboard_);
+    if (seat_) Release(seat_);
     if (keymap_) xkb_keymap_unref(keymap_);
     if (xkb_) xkb_context_unref(xkb_);
 }
@@ -96,7 +122,7 @@ WaylandInput::~WaylandInput()
 void WaylandInput::SetSeat(wl_seat* seat)
 {
     if (seat_) {  // one seat is enough: the program has one pointer and one keyboard
-        wl_seat_destroy(seat);
+        Release(seat);
         return;
     }
     seat_ = seat;

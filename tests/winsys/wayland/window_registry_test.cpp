@@ -154,7 +154,8 @@ TEST_F(WindowRegistryTest, OnlyTheLatestFoundHandlesStayKnown)
     WindowRegistry registry("wayland-1");
     const HWND first = registry.Find("WindowsScreenSaverClass", nullptr);
     HWND last = first;
-    for (size_t more = 0; more < WindowRegistry::FOUND_KEPT; ++more) last = registry.Find("WindowsScreenSaverClass", nullptr);
+    for (size_t more = 0; more < WindowRegistry::FOUND_KEPT; ++more)
+        last = registry.Find("WindowsScreenSaverClass", nullptr);
     ForeignWindow description;
     EXPECT_FALSE(registry.Describe(first, description)) << "the oldest handle is still kept";
     EXPECT_TRUE(registry.Describe(last, description));

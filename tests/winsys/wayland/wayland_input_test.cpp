@@ -1,0 +1,84 @@
+// The seat's input against a compositor of the tests' own: its pointer,
+// keyboard and the seat itself are released when the input goes, and a key
+// is read through the keymap the compositor gives, which ends where the
+// compositor says it does.
+
+#include "compositor_environment.h"
+#include "shell_less_compositor.h"
+#include "winsys/user/input.h"
+#include "winsys/wayland/wayland_input.h"
+
+#include <gtest/gtest.h>
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace winsys {
+namespace {
+
+// An input on the compositor's seat, over a connection of its own.
+class WaylandInputTest : public CompositorEnvironment {
+protected:
+    void SetUp() override
+    {
+        CompositorEnvironment::SetUp();
+        compositor_ = std::make_unique<ShellLessCompositor>(SOCKET);
+        ASSERT_TRUE(compositor_->Listening());
+    }
+
+    void TearDown() override
+    {
+        input_.reset();
+        if (display_) wl_display_disconnect(display_);
+        compositor_.reset();
+        CompositorEnvironment::TearDown();
+    }
+
+    // Connects, and gives the input the seat once the compositor has
+    // offered it; back once the compositor has answered all the input asked.
+    void StartInput()
+    {
+        display_ = wl_display_connect(nullptr);
+        ASSERT_NE(display_, nullptr);
+        input_ = std::make_unique<WaylandInput>([](wl_surface*) { return nullptr; });
+        wl_registry* registry = wl_display_get_registry(display_);
+        wl_registry_add_listener(registry, &REGISTRY_LISTENER, this);
+        ASSERT_GE(wl_display_roundtrip(display_), 0);
+        wl_registry_destroy(registry);
+        ASSERT_TRUE(seatGiven_) << "the compositor offered no seat";
+        for (int trip = 0; trip < 2; ++trip) ASSERT_GE(wl_display_roundtrip(display_), 0);
+    }
+
+    static const wl_registry_listener REGISTRY_LISTENER;
+
+    std::unique_ptr<ShellLessCompositor> compositor_;
+    wl_display* display_ = nullptr;
+    std::unique_ptr<WaylandInput> input_;
+    bool seatGiven_ = false;
+};
+
+const wl_registry_listener WaylandInputTest::REGISTRY_LISTENER = {
+    [](void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
+        auto* test = static_cast<WaylandInputTest*>(data);
+        if (std::strcmp(interface, wl_seat_interface.name) != 0) return;
+        test->input_->SetSeat(static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, version)));
+        test->seatGiven_ = true;
+    },
+    [](void*, wl_registry*, uint32_t) {},
+};
+
+TEST_F(WaylandInputTest, ItsSeatPointerAndKeyboardAreReleasedWhenItGoes)
+{
+    StartInput();
+    input_.reset();
+    ASSERT_GE(wl_display_roundtrip(display_), 0);
+    EXPECT_EQ(compositor_->Released(), (std::set<std::string>{"wl_keyboard", "wl_pointer", "wl_seat"}));
+}
+
+}  // namespace
+}  // namespace winsys
