@@ -165,21 +165,23 @@ void WaylandInput::HideCursorOver()
     if (pointer_ && pointerPane_ && !cursorShown_) wl_pointer_set_cursor(pointer_, enterSerial_, nullptr, 0, 0);
 }
 
+// The keymap is as long as the compositor says, a trailing NUL or not:
+// nothing after it in the memory is read.
 void WaylandInput::TakeKeymap(uint32_t format, int file, uint32_t size)
 {
-    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
-        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
-        if (text != MAP_FAILED) {
-            xkb_keymap* keymap = xkb_keymap_new_from_string(xkb_, static_cast<const char*>(text),
-                                                            XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
-            munmap(text, size);
-            if (keymap) {
-                if (keymap_) xkb_keymap_unref(keymap_);
-                keymap_ = keymap;
-            }
-        }
-    }
+    void* text = format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0
+                     ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0)
+                     : MAP_FAILED;
     close(file);
+    if (text == MAP_FAILED) return;
+    const char* chars = static_cast<const char*>(text);
+    const size_t length = chars[size - 1] == '\0' ? size - 1 : size;
+    xkb_keymap* keymap =
+        xkb_keymap_new_from_buffer(xkb_, chars, length, XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    munmap(text, size);
+    if (!keymap) return;
+    if (keymap_) xkb_keymap_unref(keymap_);
+    keymap_ = keymap;
 }
 
 void WaylandInput::Key(uint32_t key, uint32_t state)

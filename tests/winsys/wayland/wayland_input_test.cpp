@@ -80,5 +80,32 @@ TEST_F(WaylandInputTest, ItsSeatPointerAndKeyboardAreReleasedWhenItGoes)
     EXPECT_EQ(compositor_->Released(), (std::set<std::string>{"wl_keyboard", "wl_pointer", "wl_seat"}));
 }
 
+// The compositor's keymap for a US keyboard, as xkbcommon writes it.
+std::string UsKeymap()
+{
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    const xkb_rule_names names = {"evdev", "pc105", "us", "", ""};
+    xkb_keymap* keymap = context ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+    char* text = keymap ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
+    const std::string keymapText = text ? text : "";
+    std::free(text);
+    xkb_keymap_unref(keymap);
+    xkb_context_unref(context);
+    return keymapText;
+}
+
+// The memory after the keymap holds what is no keymap: the keymap is read
+// only as far as the compositor says, and its key comes through.
+TEST_F(WaylandInputTest, TheKeymapIsReadOnlyAsFarAsItsSize)
+{
+    const std::string keymap = UsKeymap();
+    ASSERT_FALSE(keymap.empty()) << "xkbcommon made no US keymap";
+    compositor_->SetKeymap(keymap);
+    DeliverKey('A', false);
+    StartInput();
+    EXPECT_NE(GetKeyState('A') & 0x8000, 0) << "the compositor's key A did not come through";
+    DeliverKey('A', false);
+}
+
 }  // namespace
 }  // namespace winsys
