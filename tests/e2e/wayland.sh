@@ -25,6 +25,8 @@
 #                  ends with 0 and the other runs on
 #   buffers        bouncing, sway holds no more of the saver's memory
 #                  after 100 ticks than after 20
+#   round_trips    bouncing: after the two round trips of its start, the
+#                  saver makes none, as it asks where the pointer is or draws
 #   settings_dialog  /c driven by keys: exit codes and the file written
 # As full-screen xdg_toplevels:
 #   xdg_monitors   under sway with its layer shell hidden from the saver
@@ -381,12 +383,16 @@ wait_ticks() {
 # frame into the surface beneath: both the frames' buffers and the
 # surface's own go to sway and come back. AOKIRI_E2E_TICKS="FIRST LAST"
 # sets when sway's maps are counted (bench/wayland_buffers.sh: 100 1000).
+bouncing_settings() {
+  in_session sh -c "mkdir -p '$AOKIRI_CONFIG_DIR' && printf '[SPEED_SECTION]\nSPEED=4\n[MOVING_SECTION]\nMOVING=1\n' >'$AOKIRI_CONFIG_DIR/Wf_Aokiri.ini'" ||
+    abort "could not write the session's settings"
+}
+
 buffers() {
   local first last after_first after_last
   read -r first last <<<"${AOKIRI_E2E_TICKS:-20 100}"
   set_output HEADLESS-1 1024x768 0 0
-  in_session sh -c "mkdir -p '$AOKIRI_CONFIG_DIR' && printf '[SPEED_SECTION]\nSPEED=4\n[MOVING_SECTION]\nMOVING=1\n' >'$AOKIRI_CONFIG_DIR/Wf_Aokiri.ini'" ||
-    abort "could not write the session's settings"
+  bouncing_settings
   start_saver /s
   expect_output start HEADLESS-1 shows_picture_on_1024x768 || return
   first_frame=$(date +%s%N)
@@ -402,6 +408,22 @@ buffers() {
     fail "after $last ticks sway maps $after_last of the saver's memfds, $after_first after $first"
   picture_changes HEADLESS-1 1024x768+0+0 2 && pass "after $last ticks it still moves" ||
     { running && fail "after $last ticks the picture stopped" || saver_ended "after $last ticks"; }
+  end_by_key
+}
+
+# The saver's protocol log (WAYLAND_DEBUG) counts the round trips: each
+# sends wl_display.sync. The pointer waits where the saver's surface comes.
+round_trips() {
+  local syncs
+  set_output HEADLESS-1 1024x768 0 0
+  pointer_at 500 400
+  bouncing_settings
+  WAYLAND_DEBUG=client start_saver /s
+  expect_output start HEADLESS-1 shows_picture_on_1024x768 || return
+  picture_changes HEADLESS-1 1024x768+0+0 5 || { running && fail "the picture stopped" || saver_ended "bouncing"; return; }
+  syncs=$(grep -c 'wl_display@1\.sync(' "$saver_log")
+  [ "$syncs" = 2 ] && pass "five ticks of bouncing after the start's two round trips, and no other" ||
+    fail "$syncs round trips (wl_display.sync) by five ticks of bouncing, 2 of them the start's"
   end_by_key
 }
 
@@ -502,6 +524,7 @@ case "$scenario" in
   second_start) second_start ;;
   two_starts) two_starts ;;
   buffers) buffers ;;
+  round_trips) round_trips ;;
   settings_dialog) settings_dialog ;;
   xdg_monitors) monitors -- xdg ;;
   xdg_key) xdg_key ;;

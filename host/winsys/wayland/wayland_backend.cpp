@@ -37,28 +37,16 @@
 namespace winsys {
 namespace {
 
-// The compositor went away: nothing can go on.
-constexpr int COMPOSITOR_GONE_EXIT_CODE = 2;
 constexpr uint32_t COMPOSITOR_VERSION = 4;  // damage in buffer pixels
 constexpr uint32_t SEAT_VERSION = 5;
 constexpr uint32_t XDG_OUTPUT_VERSION = 2;
 constexpr uint32_t LAYER_SHELL_VERSION = 1;
-// Round trips that the first question for the pointer's place waits for
-// the compositor to say it is over one of the new panes.
-constexpr int POINTER_ROUND_TRIPS = 4;
 // Rows of an image passed on to shared memory at a time.
 constexpr int32_t IMAGE_STRIP_ROWS = 32;
 // A frame on monitors of two sizes, and room for a change.
 constexpr size_t STRETCHED_COPIES = 4;
 // Wine's dialog font's cell.
 constexpr SIZE TEXT_CELL = {7, 17};
-
-[[noreturn]] void CompositorGone()
-{
-    std::fprintf(stderr, "aokiri: the Wayland compositor has gone\n");
-    std::fflush(nullptr);
-    _exit(COMPOSITOR_GONE_EXIT_CODE);
-}
 
 // A popup without a caption is the program's own business: the saver
 // covering the screen.
@@ -92,7 +80,7 @@ public:
     bool Start()
     {
         wl_display* display = Display();
-        if (wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0) return false;
+        if (wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0) return Failed();
         outputs_.TakeChange();
         const WaylandShell& shell = connection_.shell;
         if (!shell.compositor || !shell.shm || (!shell.layerShell && !shell.windowManager)) {
@@ -105,21 +93,31 @@ public:
 
     DWORD Now() override { return MonotonicMilliseconds(); }
 
+    // A connection that failed, here or while drawing, ends the waiting:
+    // the core ends the program.
     bool Wait(DWORD deadline) override
     {
-        while (wl_display_prepare_read(Display()) != 0)
-            if (wl_display_dispatch_pending(Display()) < 0) CompositorGone();
-        if (wl_display_flush(Display()) < 0 && errno != EAGAIN) CompositorGone();
-        pollfd connection = {wl_display_get_fd(Display()), POLLIN, 0};
-        const LONG left = deadline == INFINITE ? -1 : static_cast<LONG>(deadline - Now());
-        if (poll(&connection, 1, deadline == INFINITE ? -1 : (left > 0 ? left : 0)) > 0 && (connection.revents & POLLIN)) {
-            if (wl_display_read_events(Display()) < 0) CompositorGone();
-        } else {
-            wl_display_cancel_read(Display());
+        if (failed_) return false;
+        wl_display* display = Display();
+        while (wl_display_prepare_read(display) != 0)
+            if (wl_display_dispatch_pending(display) < 0) return Failed();
+        if (!connection_.Flush()) {
+            wl_display_cancel_read(display);
+            return Failed();
         }
-        if (wl_display_dispatch_pending(Display()) < 0) CompositorGone();
+        pollfd connection = {wl_display_get_fd(display), POLLIN, 0};
+        const LONG left = deadline == INFINITE ? -1 : static_cast<LONG>(deadline - Now());
+        const int timeout = input_.KeysWaiting() ? 0 : deadline == INFINITE ? -1 : (left > 0 ? left : 0);
+        if (poll(&connection, 1, timeout) > 0 && (connection.revents & (POLLIN | POLLHUP | POLLERR))) {
+            if (wl_display_read_events(display) < 0) return Failed();
+        } else {
+            wl_display_cancel_read(display);
+        }
+        if (wl_display_dispatch_pending(display) < 0 ||
+            wl_display_dispatch_queue_pending(display, connection_.shell.releases) < 0)
+            return Failed();
         AfterEvents();
-        return true;
+        return !failed_;
     }
 
     void Sleep(DWORD milliseconds) override { usleep(static_cast<useconds_t>(milliseconds) * 1000); }
@@ -130,36 +128,30 @@ public:
     void Present() override
     {
         for (auto& pane : panes_) pane->Present();
-        wl_display_flush(Display());
+        Flush();
     }
 
+    // Only the buffers' queue is dispatched: nothing else comes in the
+    // middle of a drawing.
     void Synchronise() override
     {
         Present();
-        if (wl_display_roundtrip(Display()) < 0) CompositorGone();
+        if (!failed_ && wl_display_roundtrip_queue(Display(), connection_.shell.releases) < 0) Fail();
     }
 
-    // Asked first, it waits a moment for the compositor to say whether the
-    // pointer is over the panes just made, which it does only once they are
-    // mapped: they show black until drawn. After that, where it was last.
-    POINT CursorPosition() override
-    {
-        if (!pointerAsked_ && !panes_.empty()) {
-            pointerAsked_ = true;
-            for (int trip = 0; !input_.Position() && trip < POINTER_ROUND_TRIPS; ++trip)
-                Synchronise();
-        }
-        return input_.Position() ? *input_.Position() : POINT{0, 0};
-    }
+    // Wayland says where the pointer is only once it is over one of the
+    // program's surfaces, and that is never waited for: asked before, the
+    // centre of the screen, for which the place said first then stands.
+    POINT CursorPosition() override { return input_.Position(CentreOf(outputs_.Screen())); }
 
     // Wayland lets no client move the pointer: the program's idea of it moves.
     void MoveCursor(POINT to) override { input_.SetPosition(to); }
-    POINT LastCursorPosition() override { return input_.Position() ? *input_.Position() : POINT{0, 0}; }
+    POINT LastCursorPosition() override { return input_.LastPosition(); }
 
     void CursorShown(bool shown) override
     {
         input_.ShowCursor(shown);
-        wl_display_flush(Display());
+        Flush();
     }
 
     void PlayWave(const uint8_t* wave, size_t size, bool loop) override
@@ -209,7 +201,7 @@ public:
     {
         DropPanes(handle);
         windows_.Remove(handle);
-        wl_display_flush(Display());
+        Flush();
     }
 
     HWND FindForeignWindow(LPCSTR className, LPCSTR title) override { return windows_.Find(className, title); }
@@ -221,7 +213,7 @@ public:
     uintptr_t KeepImage(const ImageRows& rows) override
     {
         const SIZE size = rows.Size();
-        std::unique_ptr<SharedPixels> pixels = SharedPixels::Make(connection_.shell.shm, size.cx, size.cy, 1);
+        std::unique_ptr<SharedPixels> pixels = MakePixels(size);
         if (!pixels || !WriteImage(rows, *pixels)) return 0;
         images_[++lastImage_] = Image{std::move(pixels), {}};
         return lastImage_;
@@ -390,13 +382,16 @@ private:
         outputs_.Remove(name);
     }
 
-    // What the events of one batch add up to.
+    // What the events of one batch add up to. A pane the compositor closed
+    // goes before anything draws on it again.
     void AfterEvents()
     {
+        DropPanesWhere([](const Pane& pane) { return pane.Closed(); });
         if (outputs_.TakeChange()) {
             for (HWND window : ScreenWindows()) CoverOutputs(window);
             DeliverDisplayChange();
         }
+        input_.DeliverNextKey();
         if (input_.TakeFocusLoss()) DeliverFocusLoss();
         Present();
     }
@@ -416,7 +411,6 @@ private:
         const std::vector<const Output*> outputs = outputs_.Described();
         DropPanesWhere([&](const Pane& pane) {
             if (pane.Window() != window) return false;
-            if (pane.Closed()) return true;
             auto on = std::find_if(outputs.begin(), outputs.end(),
                                    [&](const Output* output) { return output->output == pane.OnOutput(); });
             if (on == outputs.end()) return true;
@@ -529,7 +523,7 @@ private:
         for (const StretchedCopy& copy : image.stretched)
             if (copy.mode == mode && SameBlock(copy.from, from) && copy.size.cx == size.cx && copy.size.cy == size.cy)
                 return copy.pixels.get();
-        std::unique_ptr<SharedPixels> pixels = SharedPixels::Make(connection_.shell.shm, size.cx, size.cy, 1);
+        std::unique_ptr<SharedPixels> pixels = MakePixels(size);
         if (!pixels) return nullptr;
         StretchPixels(pixels->View(0), RECT{0, 0, size.cx, size.cy}, PixelBlock{0, 0, size.cx, size.cy},
                       image.pixels->Source(0), RECT{0, 0, image.pixels->Width(), image.pixels->Height()}, from, mode);
@@ -562,6 +556,32 @@ private:
 
     wl_display* Display() const { return connection_.Display(); }
 
+    void Flush()
+    {
+        if (!failed_ && !connection_.Flush()) Fail();
+    }
+
+    // Said once; the next Wait ends the program.
+    void Fail()
+    {
+        if (failed_) return;
+        failed_ = true;
+        connection_.ReportFailure();
+    }
+
+    bool Failed()
+    {
+        Fail();
+        return false;
+    }
+
+    std::unique_ptr<SharedPixels> MakePixels(SIZE size) const
+    {
+        return SharedPixels::Make(connection_.shell.shm, connection_.shell.releases, size.cx, size.cy, 1);
+    }
+
+    static POINT CentreOf(const RECT& rect) { return POINT{rect.left + Width(rect) / 2, rect.top + Height(rect) / 2}; }
+
     WaylandConnection connection_;  // first: it outlives every proxy below
     WaylandOutputs outputs_;
     WaylandInput input_;
@@ -570,7 +590,7 @@ private:
     std::unordered_map<uintptr_t, Image> images_;
     std::vector<std::unique_ptr<Pane>> panes_;  // after the images: a pane may show one
     uintptr_t lastImage_ = 0;
-    bool pointerAsked_ = false;
+    bool failed_ = false;
     WavePlayer sound_;
 };
 

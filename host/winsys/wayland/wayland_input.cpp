@@ -129,15 +129,24 @@ void WaylandInput::SetSeat(wl_seat* seat)
     wl_seat_add_listener(seat_, &SEAT_LISTENER, this);
 }
 
+// A device that goes is let go of: it sends nothing more.
 void WaylandInput::Capabilities(uint32_t capabilities)
 {
-    if ((capabilities & WL_SEAT_CAPABILITY_POINTER) && !pointer_) {
+    const bool pointer = capabilities & WL_SEAT_CAPABILITY_POINTER, keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+    if (pointer && !pointer_) {
         pointer_ = wl_seat_get_pointer(seat_);
         wl_pointer_add_listener(pointer_, &POINTER_LISTENER, this);
+    } else if (!pointer && pointer_) {
+        Release(pointer_);
+        pointer_ = nullptr;
+        pointerPane_ = nullptr;
     }
-    if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !keyboard_) {
+    if (keyboard && !keyboard_) {
         keyboard_ = wl_seat_get_keyboard(seat_);
         wl_keyboard_add_listener(keyboard_, &KEYBOARD_LISTENER, this);
+    } else if (!keyboard && keyboard_) {
+        Release(keyboard_);
+        keyboard_ = nullptr;
     }
 }
 
@@ -147,10 +156,22 @@ void WaylandInput::PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y, bo
 {
     if (entering) pointerPane_ = paneOf_(surface);
     if (!pointerPane_) return;
-    const POINT at = pointerPane_->ScreenPoint(wl_fixed_to_double(x), wl_fixed_to_double(y));
+    const POINT seen = pointerPane_->ScreenPoint(wl_fixed_to_double(x), wl_fixed_to_double(y));
     const bool first = !position_;
+    if (first && guess_) {
+        anchorPane_ = pointerPane_;
+        shift_ = POINT{guess_->x - seen.x, guess_->y - seen.y};
+    }
+    const POINT at = pointerPane_ == anchorPane_ ? POINT{seen.x + shift_.x, seen.y + shift_.y} : seen;
     position_ = at;
     if (!first) DeliverPointerMotion(at);
+}
+
+POINT WaylandInput::Position(POINT guess)
+{
+    if (position_) return *position_;
+    guess_ = guess;
+    return guess;
 }
 
 void WaylandInput::ShowCursor(bool shown)
@@ -190,12 +211,21 @@ void WaylandInput::Key(uint32_t key, uint32_t state)
     const xkb_keysym_t* symbols = nullptr;
     const int count = xkb_keymap_key_get_syms_by_level(keymap_, key + XKB_KEYCODE_OFFSET, 0, 0, &symbols);
     const uint32_t symbol = count > 0 ? symbols[0] : XKB_KEY_NoSymbol;
-    DeliverKey(VirtualKeyOf(symbol), state == WL_KEYBOARD_KEY_STATE_PRESSED);
+    keys_.push_back(PendingKey{VirtualKeyOf(symbol), state == WL_KEYBOARD_KEY_STATE_PRESSED});
+}
+
+bool WaylandInput::DeliverNextKey()
+{
+    if (keys_.empty()) return false;
+    DeliverKey(keys_.front().virtualKey, keys_.front().down);
+    keys_.pop_front();
+    return !keys_.empty();
 }
 
 void WaylandInput::Forget(const Pane& pane)
 {
     if (pointerPane_ == &pane) pointerPane_ = nullptr;
+    if (anchorPane_ == &pane) anchorPane_ = nullptr;
     if (keyboardPane_ == &pane) keyboardPane_ = nullptr;
 }
 

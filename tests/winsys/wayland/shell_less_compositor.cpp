@@ -57,6 +57,7 @@ void GiveKeyboard(wl_client* client, wl_resource* seat, uint32_t id)
     wl_resource* keyboard = wl_resource_create(client, &wl_keyboard_interface, wl_resource_get_version(seat), id);
     ShellLessCompositor* compositor = CompositorOf(seat);
     wl_resource_set_implementation(keyboard, &KEYBOARD, compositor, nullptr);
+    if (compositor->TakesDevicesBack()) wl_seat_send_capabilities(seat, 0);
     const std::string& keymap = compositor->Keymap();
     if (keymap.empty()) return;
     const int file = KeymapFile(keymap);
@@ -64,6 +65,7 @@ void GiveKeyboard(wl_client* client, wl_resource* seat, uint32_t id)
     wl_keyboard_send_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, file, static_cast<uint32_t>(keymap.size()));
     close(file);
     wl_keyboard_send_key(keyboard, 1, 0, ShellLessCompositor::KEY, WL_KEYBOARD_KEY_STATE_PRESSED);
+    wl_keyboard_send_key(keyboard, 2, 0, ShellLessCompositor::KEY, WL_KEYBOARD_KEY_STATE_RELEASED);
 }
 
 const struct wl_seat_interface SEAT = {
@@ -80,6 +82,10 @@ void BindSeat(wl_client* client, void* data, uint32_t version, uint32_t id)
 {
     wl_resource* seat = wl_resource_create(client, &wl_seat_interface, static_cast<int>(version), id);
     wl_resource_set_implementation(seat, &SEAT, data, nullptr);
+    if (static_cast<ShellLessCompositor*>(data)->RefusesSeat()) {
+        wl_resource_post_error(seat, ShellLessCompositor::SEAT_ERROR, "the tests' compositor refuses its seat");
+        return;
+    }
     wl_seat_send_capabilities(seat, WL_SEAT_CAPABILITY_POINTER | WL_SEAT_CAPABILITY_KEYBOARD);
 }
 

@@ -1,5 +1,6 @@
 // The seat's input against a compositor of the tests' own: its pointer,
-// keyboard and the seat itself are released when the input goes, and a key
+// keyboard and the seat itself are released when the input goes or the
+// seat takes them away, and a key
 // is read through the keymap the compositor gives, which ends where the
 // compositor says it does.
 
@@ -80,6 +81,15 @@ TEST_F(WaylandInputTest, ItsSeatPointerAndKeyboardAreReleasedWhenItGoes)
     EXPECT_EQ(compositor_->Released(), (std::set<std::string>{"wl_keyboard", "wl_pointer", "wl_seat"}));
 }
 
+// A seat whose pointer and keyboard go: the input lets go of them.
+TEST_F(WaylandInputTest, DevicesTheSeatTakesBackAreReleased)
+{
+    compositor_->TakeDevicesBack();
+    StartInput();
+    ASSERT_GE(wl_display_roundtrip(display_), 0);  // after the releases
+    EXPECT_EQ(compositor_->Released(), (std::set<std::string>{"wl_keyboard", "wl_pointer"}));
+}
+
 // The compositor's keymap for a US keyboard, as xkbcommon writes it.
 std::string UsKeymap()
 {
@@ -103,8 +113,23 @@ TEST_F(WaylandInputTest, TheKeymapIsReadOnlyAsFarAsItsSize)
     compositor_->SetKeymap(keymap);
     DeliverKey('A', false);
     StartInput();
+    input_->DeliverNextKey();
     EXPECT_NE(GetKeyState('A') & 0x8000, 0) << "the compositor's key A did not come through";
     DeliverKey('A', false);
+}
+
+// A press and a release that came in one batch reach the program one at a
+// time, each as the program asks for the next.
+TEST_F(WaylandInputTest, KeysOfOneBatchAreDeliveredOneAtATime)
+{
+    compositor_->SetKeymap(UsKeymap());
+    DeliverKey('A', false);
+    StartInput();
+    EXPECT_EQ(GetKeyState('A') & 0x8000, 0) << "a key delivered before it was asked for";
+    EXPECT_TRUE(input_->DeliverNextKey()) << "no release waiting after the press";
+    EXPECT_NE(GetKeyState('A') & 0x8000, 0);
+    EXPECT_FALSE(input_->DeliverNextKey());
+    EXPECT_EQ(GetKeyState('A') & 0x8000, 0);
 }
 
 }  // namespace

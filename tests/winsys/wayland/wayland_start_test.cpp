@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace winsys {
 namespace {
 
@@ -21,6 +23,21 @@ TEST_F(WaylandStart, WithoutAShellItFailsAndTheConnectionGoesCleanly)
     ASSERT_TRUE(compositor.Listening());
     EXPECT_EQ(MakeWaylandBackend(), nullptr);
     EXPECT_TRUE(compositor.WaitForClientGone()) << "the backend never disconnected";
+}
+
+// The compositor's own word on a request of the program's is named as a
+// protocol error, with the object it is about.
+TEST_F(WaylandStart, AProtocolErrorIsNamedAsOne)
+{
+    ShellLessCompositor compositor(SOCKET);
+    ASSERT_TRUE(compositor.Listening());
+    compositor.RefuseSeat();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MakeWaylandBackend(), nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Wayland protocol error " + std::to_string(ShellLessCompositor::SEAT_ERROR) + " on wl_seat@"),
+              std::string::npos)
+        << said;
 }
 
 }  // namespace
