@@ -21,8 +21,12 @@
 #   focus          another program's layer surface taking the keyboard
 #                  ends it
 #   second_start   a second /s ends at once with 0; the first runs on
+#   two_starts     two /s started together, 20 times: each time one of them
+#                  ends with 0 and the other runs on
 #   buffers        bouncing, sway holds no more of the saver's memory
 #                  after 100 ticks than after 20
+#   round_trips    bouncing: after the two round trips of its start, the
+#                  saver makes none, as it asks where the pointer is or draws
 #   settings_dialog  /c driven by keys: exit codes and the file written
 # As full-screen xdg_toplevels:
 #   xdg_monitors   under sway with its layer shell hidden from the saver
@@ -330,6 +334,40 @@ second_start() {
   end_by_key
 }
 
+# first_to_end PID PID SECONDS: prints the first of the two processes to
+# end; nothing when both still run after SECONDS.
+first_to_end() {
+  for _ in $(seq $(($3 * 10))); do
+    kill -0 "$1" 2>/dev/null || { echo "$1"; return; }
+    kill -0 "$2" 2>/dev/null || { echo "$2"; return; }
+    sleep 0.1
+  done
+}
+
+two_starts() {
+  set_output HEADLESS-1 1024x768 0 0
+  local round first second ended code alone=0
+  for round in $(seq 20); do
+    start_saver /s; first=$saver_pid
+    start_saver /s; second=$saver_pid
+    ended=$(first_to_end "$first" "$second" "$CLOSE_SECONDS")
+    if [ -z "$ended" ]; then
+      fail "round $round: both savers still run after $CLOSE_SECONDS s"
+      kill "$first" "$second"; wait "$first" "$second"
+      continue
+    fi
+    saver_pid=$([ "$ended" = "$first" ] && echo "$second" || echo "$first")
+    code=0; wait "$ended" || code=$?
+    if [ "$code" = 0 ] && running; then
+      alone=$((alone + 1))
+    else
+      fail "round $round: one saver ended with exit code $code, the other is $(running || echo "not ")running"
+    fi
+    kill "$saver_pid" 2>/dev/null; wait "$saver_pid"; saver_pid=
+  done
+  [ "$alone" = 20 ] && pass "20 rounds of two /s together: one saver ran each time"
+}
+
 # The shared memory of the saver's that sway has mapped: the backend names
 # its memfds aokiri-...
 mapped_buffers() { grep -c 'memfd:aokiri' "/proc/$sway_pid/maps"; }
@@ -345,12 +383,16 @@ wait_ticks() {
 # frame into the surface beneath: both the frames' buffers and the
 # surface's own go to sway and come back. AOKIRI_E2E_TICKS="FIRST LAST"
 # sets when sway's maps are counted (bench/wayland_buffers.sh: 100 1000).
+bouncing_settings() {
+  in_session sh -c "mkdir -p '$AOKIRI_CONFIG_DIR' && printf '[SPEED_SECTION]\nSPEED=4\n[MOVING_SECTION]\nMOVING=1\n' >'$AOKIRI_CONFIG_DIR/Wf_Aokiri.ini'" ||
+    abort "could not write the session's settings"
+}
+
 buffers() {
   local first last after_first after_last
   read -r first last <<<"${AOKIRI_E2E_TICKS:-20 100}"
   set_output HEADLESS-1 1024x768 0 0
-  in_session sh -c "mkdir -p '$AOKIRI_CONFIG_DIR' && printf '[SPEED_SECTION]\nSPEED=4\n[MOVING_SECTION]\nMOVING=1\n' >'$AOKIRI_CONFIG_DIR/Wf_Aokiri.ini'" ||
-    abort "could not write the session's settings"
+  bouncing_settings
   start_saver /s
   expect_output start HEADLESS-1 shows_picture_on_1024x768 || return
   first_frame=$(date +%s%N)
@@ -366,6 +408,22 @@ buffers() {
     fail "after $last ticks sway maps $after_last of the saver's memfds, $after_first after $first"
   picture_changes HEADLESS-1 1024x768+0+0 2 && pass "after $last ticks it still moves" ||
     { running && fail "after $last ticks the picture stopped" || saver_ended "after $last ticks"; }
+  end_by_key
+}
+
+# The saver's protocol log (WAYLAND_DEBUG) counts the round trips: each
+# sends wl_display.sync. The pointer waits where the saver's surface comes.
+round_trips() {
+  local syncs
+  set_output HEADLESS-1 1024x768 0 0
+  pointer_at 500 400
+  bouncing_settings
+  WAYLAND_DEBUG=client start_saver /s
+  expect_output start HEADLESS-1 shows_picture_on_1024x768 || return
+  picture_changes HEADLESS-1 1024x768+0+0 5 || { running && fail "the picture stopped" || saver_ended "bouncing"; return; }
+  syncs=$(grep -c 'wl_display@1\.sync(' "$saver_log")
+  [ "$syncs" = 2 ] && pass "five ticks of bouncing after the start's two round trips, and no other" ||
+    fail "$syncs round trips (wl_display.sync) by five ticks of bouncing, 2 of them the start's"
   end_by_key
 }
 
@@ -464,7 +522,9 @@ case "$scenario" in
   focus) focus ;;
   scales) scales ;;
   second_start) second_start ;;
+  two_starts) two_starts ;;
   buffers) buffers ;;
+  round_trips) round_trips ;;
   settings_dialog) settings_dialog ;;
   xdg_monitors) monitors -- xdg ;;
   xdg_key) xdg_key ;;

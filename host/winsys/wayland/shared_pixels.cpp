@@ -16,7 +16,8 @@ const wl_buffer_listener BUFFER_LISTENER = {[](void* slot, wl_buffer* buffer) {
 
 }  // namespace
 
-std::unique_ptr<SharedPixels> SharedPixels::Make(wl_shm* shm, int32_t width, int32_t height, int buffers)
+std::unique_ptr<SharedPixels> SharedPixels::Make(wl_shm* shm, wl_event_queue* releases, int32_t width, int32_t height,
+                                                 int buffers)
 {
     if (width <= 0 || height <= 0 || buffers <= 0 || width > INT32_MAX / 4 / height / buffers) return nullptr;
     const size_t size = static_cast<size_t>(width) * height * 4 * buffers;
@@ -34,6 +35,7 @@ std::unique_ptr<SharedPixels> SharedPixels::Make(wl_shm* shm, int32_t width, int
         Slot& slot = pixels->buffers_[static_cast<size_t>(i)];
         slot.buffer = wl_shm_pool_create_buffer(pool, i * width * height * 4, width, height, width * 4,
                                                 WL_SHM_FORMAT_XRGB8888);
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(slot.buffer), releases);
         wl_buffer_add_listener(slot.buffer, &BUFFER_LISTENER, &slot.busy);
     }
     // The buffers keep the pool's memory for as long as they live.

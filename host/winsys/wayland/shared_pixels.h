@@ -18,8 +18,10 @@ namespace winsys {
 
 class SharedPixels {
 public:
-    // Null when the memory cannot be had.
-    static std::unique_ptr<SharedPixels> Make(wl_shm* shm, int32_t width, int32_t height, int buffers);
+    // Null when the memory cannot be had. The buffers' releases come on
+    // the queue `releases`.
+    static std::unique_ptr<SharedPixels> Make(wl_shm* shm, wl_event_queue* releases, int32_t width, int32_t height,
+                                              int buffers);
     ~SharedPixels();
     SharedPixels(const SharedPixels&) = delete;
     SharedPixels& operator=(const SharedPixels&) = delete;

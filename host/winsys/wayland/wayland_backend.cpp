@@ -15,6 +15,7 @@
 #include "../user/input.h"
 #include "../user/window_manager.h"
 #include "shared_pixels.h"
+#include "wayland_connection.h"
 #include "wayland_input.h"
 #include "wayland_outputs.h"
 #include "wayland_panes.h"
@@ -36,28 +37,16 @@
 namespace winsys {
 namespace {
 
-// The compositor went away: nothing can go on.
-constexpr int COMPOSITOR_GONE_EXIT_CODE = 2;
 constexpr uint32_t COMPOSITOR_VERSION = 4;  // damage in buffer pixels
 constexpr uint32_t SEAT_VERSION = 5;
 constexpr uint32_t XDG_OUTPUT_VERSION = 2;
 constexpr uint32_t LAYER_SHELL_VERSION = 1;
-// Round trips that the first question for the pointer's place waits for
-// the compositor to say it is over one of the new panes.
-constexpr int POINTER_ROUND_TRIPS = 4;
 // Rows of an image passed on to shared memory at a time.
 constexpr int32_t IMAGE_STRIP_ROWS = 32;
 // A frame on monitors of two sizes, and room for a change.
 constexpr size_t STRETCHED_COPIES = 4;
 // Wine's dialog font's cell.
 constexpr SIZE TEXT_CELL = {7, 17};
-
-[[noreturn]] void CompositorGone()
-{
-    std::fprintf(stderr, "aokiri: the Wayland compositor has gone\n");
-    std::fflush(nullptr);
-    _exit(COMPOSITOR_GONE_EXIT_CODE);
-}
 
 // A popup without a caption is the program's own business: the saver
 // covering the screen.
@@ -80,30 +69,23 @@ Interface* Bind(wl_registry* registry, uint32_t name, const wl_interface& interf
 class WaylandBackend : public Backend {
 public:
     explicit WaylandBackend(wl_display* display)
-        : display_(display),
-          registry_(wl_display_get_registry(display)),
+        : connection_(display),
           input_([this](wl_surface* surface) { return PaneOf(surface); }),
           windows_(std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "")
     {
-        shell_.display = display;
-        wl_registry_add_listener(registry_, &REGISTRY_LISTENER, this);
-    }
-
-    ~WaylandBackend() override
-    {
-        panes_.clear();
-        images_.clear();
-        wl_display_disconnect(display_);
+        wl_registry_add_listener(connection_.Registry(), &REGISTRY_LISTENER, this);
     }
 
     // The globals, then what the outputs and the seat say of themselves.
     bool Start()
     {
-        if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0) return false;
+        wl_display* display = Display();
+        if (wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0) return Failed();
         outputs_.TakeChange();
-        if (!shell_.compositor || !shell_.shm || (!shell_.layerShell && !shell_.windowManager)) {
+        const WaylandShell& shell = connection_.shell;
+        if (!shell.compositor || !shell.shm || (!shell.layerShell && !shell.windowManager)) {
             std::fprintf(stderr, "aokiri: the Wayland compositor offers no %s\n",
-                         !shell_.compositor ? "wl_compositor" : !shell_.shm ? "wl_shm" : "shell for windows");
+                         !shell.compositor ? "wl_compositor" : !shell.shm ? "wl_shm" : "shell for windows");
             return false;
         }
         return true;
@@ -111,21 +93,31 @@ public:
 
     DWORD Now() override { return MonotonicMilliseconds(); }
 
+    // A connection that failed, here or while drawing, ends the waiting:
+    // the core ends the program.
     bool Wait(DWORD deadline) override
     {
-        while (wl_display_prepare_read(display_) != 0)
-            if (wl_display_dispatch_pending(display_) < 0) CompositorGone();
-        if (wl_display_flush(display_) < 0 && errno != EAGAIN) CompositorGone();
-        pollfd connection = {wl_display_get_fd(display_), POLLIN, 0};
-        const LONG left = deadline == INFINITE ? -1 : static_cast<LONG>(deadline - Now());
-        if (poll(&connection, 1, deadline == INFINITE ? -1 : (left > 0 ? left : 0)) > 0 && (connection.revents & POLLIN)) {
-            if (wl_display_read_events(display_) < 0) CompositorGone();
-        } else {
-            wl_display_cancel_read(display_);
+        if (failed_) return false;
+        wl_display* display = Display();
+        while (wl_display_prepare_read(display) != 0)
+            if (wl_display_dispatch_pending(display) < 0) return Failed();
+        if (!connection_.Flush()) {
+            wl_display_cancel_read(display);
+            return Failed();
         }
-        if (wl_display_dispatch_pending(display_) < 0) CompositorGone();
+        pollfd connection = {wl_display_get_fd(display), POLLIN, 0};
+        const LONG left = deadline == INFINITE ? -1 : static_cast<LONG>(deadline - Now());
+        const int timeout = input_.KeysWaiting() ? 0 : deadline == INFINITE ? -1 : (left > 0 ? left : 0);
+        if (poll(&connection, 1, timeout) > 0 && (connection.revents & (POLLIN | POLLHUP | POLLERR))) {
+            if (wl_display_read_events(display) < 0) return Failed();
+        } else {
+            wl_display_cancel_read(display);
+        }
+        if (wl_display_dispatch_pending(display) < 0 ||
+            wl_display_dispatch_queue_pending(display, connection_.shell.releases) < 0)
+            return Failed();
         AfterEvents();
-        return true;
+        return !failed_;
     }
 
     void Sleep(DWORD milliseconds) override { usleep(static_cast<useconds_t>(milliseconds) * 1000); }
@@ -136,36 +128,30 @@ public:
     void Present() override
     {
         for (auto& pane : panes_) pane->Present();
-        wl_display_flush(display_);
+        Flush();
     }
 
+    // Only the buffers' queue is dispatched: nothing else comes in the
+    // middle of a drawing.
     void Synchronise() override
     {
         Present();
-        if (wl_display_roundtrip(display_) < 0) CompositorGone();
+        if (!failed_ && wl_display_roundtrip_queue(Display(), connection_.shell.releases) < 0) Fail();
     }
 
-    // Asked first, it waits a moment for the compositor to say whether the
-    // pointer is over the panes just made, which it does only once they are
-    // mapped: they show black until drawn. After that, where it was last.
-    POINT CursorPosition() override
-    {
-        if (!pointerAsked_ && !panes_.empty()) {
-            pointerAsked_ = true;
-            for (int trip = 0; !input_.Position() && trip < POINTER_ROUND_TRIPS; ++trip)
-                Synchronise();
-        }
-        return input_.Position() ? *input_.Position() : POINT{0, 0};
-    }
+    // Wayland says where the pointer is only once it is over one of the
+    // program's surfaces, and that is never waited for: asked before, the
+    // centre of the screen, for which the place said first then stands.
+    POINT CursorPosition() override { return input_.Position(CentreOf(outputs_.Screen())); }
 
     // Wayland lets no client move the pointer: the program's idea of it moves.
     void MoveCursor(POINT to) override { input_.SetPosition(to); }
-    POINT LastCursorPosition() override { return input_.Position() ? *input_.Position() : POINT{0, 0}; }
+    POINT LastCursorPosition() override { return input_.LastPosition(); }
 
     void CursorShown(bool shown) override
     {
         input_.ShowCursor(shown);
-        wl_display_flush(display_);
+        Flush();
     }
 
     void PlayWave(const uint8_t* wave, size_t size, bool loop) override
@@ -196,8 +182,8 @@ public:
         } else if (IsScreenWindow(*window)) {
             CoverOutputs(handle);
         } else if (!HasPane(handle)) {
-            panes_.push_back(Pane::ForWindow(shell_, handle, ClientRectOnScreen(handle), Utf8OfAnsi(window->title),
-                                             OwnedByScreenWindow(*window)));
+            panes_.push_back(Pane::ForWindow(connection_.shell, handle, ClientRectOnScreen(handle),
+                                             Utf8OfAnsi(window->title), OwnedByScreenWindow(*window)));
             InvalidateRect(handle, nullptr, TRUE);
         }
         Present();
@@ -215,7 +201,7 @@ public:
     {
         DropPanes(handle);
         windows_.Remove(handle);
-        wl_display_flush(display_);
+        Flush();
     }
 
     HWND FindForeignWindow(LPCSTR className, LPCSTR title) override { return windows_.Find(className, title); }
@@ -227,7 +213,7 @@ public:
     uintptr_t KeepImage(const ImageRows& rows) override
     {
         const SIZE size = rows.Size();
-        std::unique_ptr<SharedPixels> pixels = SharedPixels::Make(shell_.shm, size.cx, size.cy, 1);
+        std::unique_ptr<SharedPixels> pixels = MakePixels(size);
         if (!pixels || !WriteImage(rows, *pixels)) return 0;
         images_[++lastImage_] = Image{std::move(pixels), {}};
         return lastImage_;
@@ -363,27 +349,29 @@ private:
     void Global(uint32_t name, const char* interface, uint32_t version)
     {
         const std::string kind = interface;
+        wl_registry* registry = connection_.Registry();
+        WaylandShell& shell = connection_.shell;
         if (kind == wl_compositor_interface.name) {
-            shell_.compositor = Bind<wl_compositor>(registry_, name, wl_compositor_interface, version, COMPOSITOR_VERSION);
+            shell.compositor = Bind<wl_compositor>(registry, name, wl_compositor_interface, version, COMPOSITOR_VERSION);
         } else if (kind == wl_subcompositor_interface.name) {
-            shell_.subcompositor = Bind<wl_subcompositor>(registry_, name, wl_subcompositor_interface, version, 1);
+            shell.subcompositor = Bind<wl_subcompositor>(registry, name, wl_subcompositor_interface, version, 1);
         } else if (kind == wl_shm_interface.name) {
-            shell_.shm = Bind<wl_shm>(registry_, name, wl_shm_interface, version, 1);
+            shell.shm = Bind<wl_shm>(registry, name, wl_shm_interface, version, 1);
         } else if (kind == xdg_wm_base_interface.name) {
-            shell_.windowManager = Bind<xdg_wm_base>(registry_, name, xdg_wm_base_interface, version, 1);
-            xdg_wm_base_add_listener(shell_.windowManager, &WINDOW_MANAGER_LISTENER, this);
+            shell.windowManager = Bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, 1);
+            xdg_wm_base_add_listener(shell.windowManager, &WINDOW_MANAGER_LISTENER, this);
         } else if (kind == zwlr_layer_shell_v1_interface.name && !std::getenv("AOKIRI_WAYLAND_NO_LAYER_SHELL")) {
-            shell_.layerShell = Bind<zwlr_layer_shell_v1>(registry_, name, zwlr_layer_shell_v1_interface, version,
-                                                          LAYER_SHELL_VERSION);
+            shell.layerShell =
+                Bind<zwlr_layer_shell_v1>(registry, name, zwlr_layer_shell_v1_interface, version, LAYER_SHELL_VERSION);
         } else if (kind == wp_viewporter_interface.name) {
-            shell_.viewporter = Bind<wp_viewporter>(registry_, name, wp_viewporter_interface, version, 1);
+            shell.viewporter = Bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1);
         } else if (kind == zxdg_output_manager_v1_interface.name) {
-            outputs_.SetXdgOutputManager(Bind<zxdg_output_manager_v1>(registry_, name, zxdg_output_manager_v1_interface,
+            outputs_.SetXdgOutputManager(Bind<zxdg_output_manager_v1>(registry, name, zxdg_output_manager_v1_interface,
                                                                       version, XDG_OUTPUT_VERSION));
         } else if (kind == wl_output_interface.name) {
-            outputs_.Add(registry_, name, version);
+            outputs_.Add(registry, name, version);
         } else if (kind == wl_seat_interface.name) {
-            input_.SetSeat(Bind<wl_seat>(registry_, name, wl_seat_interface, version, SEAT_VERSION));
+            input_.SetSeat(Bind<wl_seat>(registry, name, wl_seat_interface, version, SEAT_VERSION));
         }
     }
 
@@ -394,13 +382,16 @@ private:
         outputs_.Remove(name);
     }
 
-    // What the events of one batch add up to.
+    // What the events of one batch add up to. A pane the compositor closed
+    // goes before anything draws on it again.
     void AfterEvents()
     {
+        DropPanesWhere([](const Pane& pane) { return pane.Closed(); });
         if (outputs_.TakeChange()) {
             for (HWND window : ScreenWindows()) CoverOutputs(window);
             DeliverDisplayChange();
         }
+        input_.DeliverNextKey();
         if (input_.TakeFocusLoss()) DeliverFocusLoss();
         Present();
     }
@@ -420,7 +411,6 @@ private:
         const std::vector<const Output*> outputs = outputs_.Described();
         DropPanesWhere([&](const Pane& pane) {
             if (pane.Window() != window) return false;
-            if (pane.Closed()) return true;
             auto on = std::find_if(outputs.begin(), outputs.end(),
                                    [&](const Output* output) { return output->output == pane.OnOutput(); });
             if (on == outputs.end()) return true;
@@ -431,7 +421,7 @@ private:
             const bool covered = std::any_of(panes_.begin(), panes_.end(), [&](const std::unique_ptr<Pane>& pane) {
                 return pane->Window() == window && pane->OnOutput() == output->output;
             });
-            if (!covered) panes_.push_back(Pane::ForScreen(shell_, window, *output));
+            if (!covered) panes_.push_back(Pane::ForScreen(connection_.shell, window, *output));
         }
         Present();
     }
@@ -533,7 +523,7 @@ private:
         for (const StretchedCopy& copy : image.stretched)
             if (copy.mode == mode && SameBlock(copy.from, from) && copy.size.cx == size.cx && copy.size.cy == size.cy)
                 return copy.pixels.get();
-        std::unique_ptr<SharedPixels> pixels = SharedPixels::Make(shell_.shm, size.cx, size.cy, 1);
+        std::unique_ptr<SharedPixels> pixels = MakePixels(size);
         if (!pixels) return nullptr;
         StretchPixels(pixels->View(0), RECT{0, 0, size.cx, size.cy}, PixelBlock{0, 0, size.cx, size.cy},
                       image.pixels->Source(0), RECT{0, 0, image.pixels->Width(), image.pixels->Height()}, from, mode);
@@ -564,17 +554,43 @@ private:
         return false;
     }
 
-    wl_display* display_;
-    wl_registry* registry_;
-    WaylandShell shell_;
+    wl_display* Display() const { return connection_.Display(); }
+
+    void Flush()
+    {
+        if (!failed_ && !connection_.Flush()) Fail();
+    }
+
+    // Said once; the next Wait ends the program.
+    void Fail()
+    {
+        if (failed_) return;
+        failed_ = true;
+        connection_.ReportFailure();
+    }
+
+    bool Failed()
+    {
+        Fail();
+        return false;
+    }
+
+    std::unique_ptr<SharedPixels> MakePixels(SIZE size) const
+    {
+        return SharedPixels::Make(connection_.shell.shm, connection_.shell.releases, size.cx, size.cy, 1);
+    }
+
+    static POINT CentreOf(const RECT& rect) { return POINT{rect.left + Width(rect) / 2, rect.top + Height(rect) / 2}; }
+
+    WaylandConnection connection_;  // first: it outlives every proxy below
     WaylandOutputs outputs_;
     WaylandInput input_;
     WindowRegistry windows_;
     FreeTypeText text_;
-    std::vector<std::unique_ptr<Pane>> panes_;
     std::unordered_map<uintptr_t, Image> images_;
+    std::vector<std::unique_ptr<Pane>> panes_;  // after the images: a pane may show one
     uintptr_t lastImage_ = 0;
-    bool pointerAsked_ = false;
+    bool failed_ = false;
     WavePlayer sound_;
 };
 

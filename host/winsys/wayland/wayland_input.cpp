@@ -26,6 +26,32 @@ UINT ButtonMessage(uint32_t button)
 
 WaylandInput* InputOf(void* data) { return static_cast<WaylandInput*>(data); }
 
+// Release tells the compositor that it may forget them; older versions
+// have only the proxy to destroy.
+void Release(wl_pointer* pointer)
+{
+    if (wl_pointer_get_version(pointer) >= WL_POINTER_RELEASE_SINCE_VERSION)
+        wl_pointer_release(pointer);
+    else
+        wl_pointer_destroy(pointer);
+}
+
+void Release(wl_keyboard* keyboard)
+{
+    if (wl_keyboard_get_version(keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION)
+        wl_keyboard_release(keyboard);
+    else
+        wl_keyboard_destroy(keyboard);
+}
+
+void Release(wl_seat* seat)
+{
+    if (wl_seat_get_version(seat) >= WL_SEAT_RELEASE_SINCE_VERSION)
+        wl_seat_release(seat);
+    else
+        wl_seat_destroy(seat);
+}
+
 }  // namespace
 
 const wl_seat_listener WaylandInput::SEAT_LISTENER = {
@@ -86,9 +112,9 @@ WaylandInput::WaylandInput(std::function<Pane*(wl_surface*)> paneOf)
 
 WaylandInput::~WaylandInput()
 {
-    if (pointer_) wl_pointer_destroy(pointer_);
-    if (keyboard_) wl_keyboard_destroy(keyboard_);
-    if (seat_) wl_seat_destroy(seat_);
+    if (pointer_) Release(pointer_);
+    if (keyboard_) Release(keyboard_);
+    if (seat_) Release(seat_);
     if (keymap_) xkb_keymap_unref(keymap_);
     if (xkb_) xkb_context_unref(xkb_);
 }
@@ -96,22 +122,31 @@ WaylandInput::~WaylandInput()
 void WaylandInput::SetSeat(wl_seat* seat)
 {
     if (seat_) {  // one seat is enough: the program has one pointer and one keyboard
-        wl_seat_destroy(seat);
+        Release(seat);
         return;
     }
     seat_ = seat;
     wl_seat_add_listener(seat_, &SEAT_LISTENER, this);
 }
 
+// A device that goes is let go of: it sends nothing more.
 void WaylandInput::Capabilities(uint32_t capabilities)
 {
-    if ((capabilities & WL_SEAT_CAPABILITY_POINTER) && !pointer_) {
+    const bool pointer = capabilities & WL_SEAT_CAPABILITY_POINTER, keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+    if (pointer && !pointer_) {
         pointer_ = wl_seat_get_pointer(seat_);
         wl_pointer_add_listener(pointer_, &POINTER_LISTENER, this);
+    } else if (!pointer && pointer_) {
+        Release(pointer_);
+        pointer_ = nullptr;
+        pointerPane_ = nullptr;
     }
-    if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !keyboard_) {
+    if (keyboard && !keyboard_) {
         keyboard_ = wl_seat_get_keyboard(seat_);
         wl_keyboard_add_listener(keyboard_, &KEYBOARD_LISTENER, this);
+    } else if (!keyboard && keyboard_) {
+        Release(keyboard_);
+        keyboard_ = nullptr;
     }
 }
 
@@ -121,10 +156,22 @@ void WaylandInput::PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y, bo
 {
     if (entering) pointerPane_ = paneOf_(surface);
     if (!pointerPane_) return;
-    const POINT at = pointerPane_->ScreenPoint(wl_fixed_to_double(x), wl_fixed_to_double(y));
+    const POINT seen = pointerPane_->ScreenPoint(wl_fixed_to_double(x), wl_fixed_to_double(y));
     const bool first = !position_;
+    if (first && guess_) {
+        anchorPane_ = pointerPane_;
+        shift_ = POINT{guess_->x - seen.x, guess_->y - seen.y};
+    }
+    const POINT at = pointerPane_ == anchorPane_ ? POINT{seen.x + shift_.x, seen.y + shift_.y} : seen;
     position_ = at;
     if (!first) DeliverPointerMotion(at);
+}
+
+POINT WaylandInput::Position(POINT guess)
+{
+    if (position_) return *position_;
+    guess_ = guess;
+    return guess;
 }
 
 void WaylandInput::ShowCursor(bool shown)
@@ -139,21 +186,23 @@ void WaylandInput::HideCursorOver()
     if (pointer_ && pointerPane_ && !cursorShown_) wl_pointer_set_cursor(pointer_, enterSerial_, nullptr, 0, 0);
 }
 
+// The keymap is as long as the compositor says, a trailing NUL or not:
+// nothing after it in the memory is read.
 void WaylandInput::TakeKeymap(uint32_t format, int file, uint32_t size)
 {
-    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
-        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
-        if (text != MAP_FAILED) {
-            xkb_keymap* keymap = xkb_keymap_new_from_string(xkb_, static_cast<const char*>(text),
-                                                            XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
-            munmap(text, size);
-            if (keymap) {
-                if (keymap_) xkb_keymap_unref(keymap_);
-                keymap_ = keymap;
-            }
-        }
-    }
+    void* text = format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0
+                     ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0)
+                     : MAP_FAILED;
     close(file);
+    if (text == MAP_FAILED) return;
+    const char* chars = static_cast<const char*>(text);
+    const size_t length = chars[size - 1] == '\0' ? size - 1 : size;
+    xkb_keymap* keymap =
+        xkb_keymap_new_from_buffer(xkb_, chars, length, XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    munmap(text, size);
+    if (!keymap) return;
+    if (keymap_) xkb_keymap_unref(keymap_);
+    keymap_ = keymap;
 }
 
 void WaylandInput::Key(uint32_t key, uint32_t state)
@@ -162,12 +211,21 @@ void WaylandInput::Key(uint32_t key, uint32_t state)
     const xkb_keysym_t* symbols = nullptr;
     const int count = xkb_keymap_key_get_syms_by_level(keymap_, key + XKB_KEYCODE_OFFSET, 0, 0, &symbols);
     const uint32_t symbol = count > 0 ? symbols[0] : XKB_KEY_NoSymbol;
-    DeliverKey(VirtualKeyOf(symbol), state == WL_KEYBOARD_KEY_STATE_PRESSED);
+    keys_.push_back(PendingKey{VirtualKeyOf(symbol), state == WL_KEYBOARD_KEY_STATE_PRESSED});
+}
+
+bool WaylandInput::DeliverNextKey()
+{
+    if (keys_.empty()) return false;
+    DeliverKey(keys_.front().virtualKey, keys_.front().down);
+    keys_.pop_front();
+    return !keys_.empty();
 }
 
 void WaylandInput::Forget(const Pane& pane)
 {
     if (pointerPane_ == &pane) pointerPane_ = nullptr;
+    if (anchorPane_ == &pane) anchorPane_ = nullptr;
     if (keyboardPane_ == &pane) keyboardPane_ = nullptr;
 }
 

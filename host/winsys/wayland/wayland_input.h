@@ -11,6 +11,7 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -26,8 +27,13 @@ public:
 
     void SetSeat(wl_seat* seat);
 
-    // Where the pointer was last seen over the program's surfaces.
-    std::optional<POINT> Position() const { return position_; }
+    // Where the pointer is, as the program knows it. Asked before the
+    // compositor has said, the answer is `guess`; the place said first is
+    // then taken to be the guess, on that pane, so that the program sees
+    // how far the pointer travels from where it thought it stood.
+    POINT Position(POINT guess);
+    // Where it was last seen, without asking: (0, 0) when never.
+    POINT LastPosition() const { return position_ ? *position_ : POINT{0, 0}; }
     void SetPosition(POINT at) { position_ = at; }
     void ShowCursor(bool shown);
 
@@ -38,6 +44,14 @@ public:
     // Whether the keyboard left the program's surfaces for another
     // client's since the last call.
     bool TakeFocusLoss();
+
+    // Keys go to the program one at a time, the next once it has dealt with
+    // the one before and waits again: a key goes to the window that has the
+    // focus as it is delivered, and keys typed at once come in one batch of
+    // events, which would otherwise all go where the focus was before the
+    // first. Whether more are waiting.
+    bool DeliverNextKey();
+    bool KeysWaiting() const { return !keys_.empty(); }
 
 private:
     static const wl_seat_listener SEAT_LISTENER;
@@ -61,9 +75,17 @@ private:
     uint32_t enterSerial_ = 0;
     bool cursorShown_ = true;
     std::optional<POINT> position_;
+    std::optional<POINT> guess_;  // answered before the compositor said
+    const Pane* anchorPane_ = nullptr;  // where the guess stands
+    POINT shift_ = {0, 0};  // from the compositor's places there to the program's
 
     Pane* keyboardPane_ = nullptr;
     bool focusLeft_ = false;
+    struct PendingKey {
+        UINT virtualKey;
+        bool down;
+    };
+    std::deque<PendingKey> keys_;
 };
 
 }  // namespace winsys

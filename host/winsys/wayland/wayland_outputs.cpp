@@ -5,8 +5,17 @@
 namespace winsys {
 namespace {
 
-constexpr uint32_t OUTPUT_VERSION = 2;  // scale and done
+constexpr uint32_t OUTPUT_VERSION = 3;  // scale, done and release
 constexpr uint32_t XDG_OUTPUT_VERSION = 2;
+
+void Release(Output& output)
+{
+    if (output.xdgOutput) zxdg_output_v1_destroy(output.xdgOutput);
+    if (wl_output_get_version(output.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
+        wl_output_release(output.output);
+    else
+        wl_output_destroy(output.output);
+}
 
 }  // namespace
 
@@ -48,10 +57,8 @@ RECT Output::Rect() const
 
 WaylandOutputs::~WaylandOutputs()
 {
-    for (auto& output : outputs_) {
-        if (output->xdgOutput) zxdg_output_v1_destroy(output->xdgOutput);
-        wl_output_destroy(output->output);
-    }
+    for (auto& output : outputs_) Release(*output);
+    if (xdgOutputManager_) zxdg_output_manager_v1_destroy(xdgOutputManager_);
 }
 
 void WaylandOutputs::SetXdgOutputManager(zxdg_output_manager_v1* manager)
@@ -82,8 +89,7 @@ bool WaylandOutputs::Remove(uint32_t name)
 {
     auto found = std::find_if(outputs_.begin(), outputs_.end(), [&](const auto& output) { return output->name == name; });
     if (found == outputs_.end()) return false;
-    if ((*found)->xdgOutput) zxdg_output_v1_destroy((*found)->xdgOutput);
-    wl_output_destroy((*found)->output);
+    Release(**found);
     outputs_.erase(found);
     return true;
 }

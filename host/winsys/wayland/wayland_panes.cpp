@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace winsys {
@@ -15,9 +16,6 @@ constexpr uint32_t ALL_EDGES = ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SUR
 // A list of changed rectangles longer than this becomes the one that holds
 // them all: a few strips stay cheap to copy, and the list stays short.
 constexpr size_t MOST_RECTS = 8;
-// How many round trips a drawing waits for the compositor to give a
-// buffer back before it draws into the one it holds.
-constexpr int RELEASE_ROUND_TRIPS = 4;
 
 void AddRect(std::vector<RECT>& rects, const RECT& rect)
 {
@@ -53,6 +51,15 @@ void CopyRect(PixelView to, SourcePixels from, const RECT& rect)
 }
 
 void AskToClose(HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+// Damage in buffer pixels needs wl_surface 4; before it, the whole surface.
+void DamageBuffer(wl_surface* surface, const RECT& rect)
+{
+    if (wl_surface_get_version(surface) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
+        wl_surface_damage_buffer(surface, rect.left, rect.top, Width(rect), Height(rect));
+    else
+        wl_surface_damage(surface, 0, 0, INT32_MAX, INT32_MAX);
+}
 
 }  // namespace
 
@@ -201,17 +208,20 @@ void Pane::AskForOwnSize()
 }
 
 // A canvas starts with the colour the pane showed: memory made is black,
-// and stays untouched where nothing is drawn.
+// and stays untouched where nothing is drawn. The other buffers take that
+// colour from the first as they are first drawn into.
 void Pane::MakeCanvas()
 {
-    canvas_ = SharedPixels::Make(shell_.shm, std::max(LONG{1}, Width(area_)), std::max(LONG{1}, Height(area_)), 2);
+    canvas_ = SharedPixels::Make(shell_.shm, shell_.releases, std::max(LONG{1}, Width(area_)),
+                                 std::max(LONG{1}, Height(area_)), CANVAS_BUFFERS);
+    latest_ = 0;
+    for (std::vector<RECT>& stale : staleIn_) stale.clear();
     if (canvas_ && solid_ != 0) {
         PixelView pixels = canvas_->View(0);
-        FillPixels(pixels, RECT{0, 0, pixels.width, pixels.height}, RECT{0, 0, pixels.width, pixels.height}, solid_);
+        const RECT whole = {0, 0, pixels.width, pixels.height};
+        FillPixels(pixels, whole, whole, solid_);
+        for (int buffer = 1; buffer < CANVAS_BUFFERS; ++buffer) AddRect(staleIn_[buffer], whole);
     }
-    latest_ = 0;
-    staleIn_[0].clear();
-    staleIn_[1].clear();
     canvasShown_ = false;
     commitWanted_ = true;
 }
@@ -232,19 +242,29 @@ void Pane::CopyStale(int from, int to)
     staleIn_[to].clear();
 }
 
+// Only the releases already read are dispatched: a drawing dispatches
+// nothing else (an output that went, input for the program). With every
+// buffer held, the latest is drawn into as it shows.
 PixelView Pane::WritableCanvas()
 {
     if (!canvas_) MakeCanvas();
     if (!canvas_) return PixelView(0, 0, nullptr);
     if (canvas_->Busy(latest_)) {
-        const int other = 1 - latest_;
-        for (int trip = 0; trip < RELEASE_ROUND_TRIPS && canvas_->Busy(other); ++trip) wl_display_roundtrip(shell_.display);
-        if (!canvas_->Busy(other)) {
-            CopyStale(latest_, other);
-            latest_ = other;
+        wl_display_dispatch_queue_pending(shell_.display, shell_.releases);
+        const int free = FreeCanvasBuffer();
+        if (free >= 0) {
+            CopyStale(latest_, free);
+            latest_ = free;
         }
     }
     return canvas_->View(latest_);
+}
+
+int Pane::FreeCanvasBuffer() const
+{
+    for (int buffer = 0; buffer < CANVAS_BUFFERS; ++buffer)
+        if (!canvas_->Busy(buffer)) return buffer;
+    return -1;
 }
 
 PixelView Pane::CanvasFor(const RECT& rect)
@@ -275,7 +295,8 @@ void Pane::Damage(const RECT& rect)
                                  RECT{rect.left - area_.left, rect.top - area_.top, rect.right - area_.left,
                                       rect.bottom - area_.top});
     AddRect(damage_, onCanvas);
-    AddRect(staleIn_[1 - latest_], onCanvas);
+    for (int buffer = 0; buffer < CANVAS_BUFFERS; ++buffer)
+        if (buffer != latest_) AddRect(staleIn_[buffer], onCanvas);
 }
 
 // The shown image's pixels inside `rect` go onto the canvas.
@@ -367,7 +388,7 @@ void Pane::Present()
                                        (imageRect_.top - area_.top) / scale_);
             wl_surface_set_buffer_scale(frameSurface_, scale_);
             wl_surface_attach(frameSurface_, image_->Buffer(0), 0, 0);
-            wl_surface_damage_buffer(frameSurface_, 0, 0, image_->Width(), image_->Height());
+            DamageBuffer(frameSurface_, RECT{0, 0, image_->Width(), image_->Height()});
         } else {
             wl_surface_attach(frameSurface_, nullptr, 0, 0);
         }
@@ -390,7 +411,7 @@ void Pane::PresentCanvas()
     SetDestination(scale_ == 0 ? logical_ : SIZE{-1, -1});
     wl_surface_attach(surface_, canvas_->Buffer(latest_), 0, 0);
     if (!canvasShown_) damage_.assign(1, RECT{0, 0, canvas_->Width(), canvas_->Height()});
-    for (const RECT& rect : damage_) wl_surface_damage_buffer(surface_, rect.left, rect.top, Width(rect), Height(rect));
+    for (const RECT& rect : damage_) DamageBuffer(surface_, rect);
     damage_.clear();
     canvas_->MarkAttached(latest_);
     canvasShown_ = true;
@@ -403,7 +424,7 @@ void Pane::PresentSolid()
 {
     if (solidShown_) return;
     if (!solidPixel_) {
-        solidPixel_ = SharedPixels::Make(shell_.shm, 1, 1, 1);
+        solidPixel_ = SharedPixels::Make(shell_.shm, shell_.releases, 1, 1, 1);
         if (!solidPixel_) return;
         solidPixel_->View(0).pixels[0] = solid_;
         solidPixel_->Unmap();
@@ -411,7 +432,7 @@ void Pane::PresentSolid()
     wl_surface_set_buffer_scale(surface_, 1);
     SetDestination(logical_);
     wl_surface_attach(surface_, solidPixel_->Buffer(0), 0, 0);
-    wl_surface_damage_buffer(surface_, 0, 0, 1, 1);
+    DamageBuffer(surface_, RECT{0, 0, 1, 1});
     solidShown_ = true;
     canvasShown_ = false;
     commitWanted_ = true;

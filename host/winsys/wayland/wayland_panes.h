@@ -1,7 +1,7 @@
 // A pane: one surface of the compositor's showing one of the program's
 // top-level windows, or, for a full-screen window, its part on one output.
-// Its pixels are a canvas of two shared buffers, drawn into while the
-// compositor does not hold it; a kept image drawn whole and unclipped (a
+// Its pixels are a canvas of three shared buffers, drawn into while the
+// compositor does not hold them; a kept image drawn whole and unclipped (a
 // frame of the saver) goes above the canvas on a subsurface of its own
 // instead, so that a tick attaches that image's buffer and copies nothing.
 // A full-screen pane filled with one colour (the saver's black) shows a
@@ -33,6 +33,7 @@ namespace winsys {
 // What a pane is made with: the compositor's globals, those it lacks null.
 struct WaylandShell {
     wl_display* display = nullptr;
+    wl_event_queue* releases = nullptr;  // the buffers' own queue
     wl_compositor* compositor = nullptr;
     wl_subcompositor* subcompositor = nullptr;
     wl_shm* shm = nullptr;
@@ -43,6 +44,10 @@ struct WaylandShell {
 
 class Pane {
 public:
+    // Two take turns; a third is drawn into when the compositor has not yet
+    // given either back, rather than waiting for it.
+    static constexpr int CANVAS_BUFFERS = 3;
+
     // A full-screen window's part on `output` (its area the output's):
     // a layer surface above everything that takes the keyboard, or, where
     // the compositor has no layer shell, a full-screen toplevel there.
@@ -110,8 +115,9 @@ private:
     void SetDestination(SIZE size);
 
     // The canvas buffer that holds the latest pixels, made writable: when
-    // the compositor holds it, the other one takes over, brought up to date.
+    // the compositor holds it, a free one takes over, brought up to date.
     PixelView WritableCanvas();
+    int FreeCanvasBuffer() const;
     void CopyStale(int from, int to);
     void LayDown(const RECT& rect);
     void HideImage();
@@ -148,7 +154,7 @@ private:
     int latest_ = 0;
     bool canvasShown_ = false;
     std::vector<RECT> damage_;
-    std::vector<RECT> staleIn_[2];  // where each buffer is behind the latest
+    std::vector<RECT> staleIn_[CANVAS_BUFFERS];  // where each buffer is behind the latest
 
     wl_surface* frameSurface_ = nullptr;
     wl_subsurface* subsurface_ = nullptr;

@@ -42,36 +42,42 @@ WindowRegistry::~WindowRegistry()
 
 std::string WindowRegistry::Prefix() const { return "window." + display_ + "."; }
 
-// window.DISPLAY.PID.HANDLE
-std::string WindowRegistry::PathOf(HWND window) const
+// window.DISPLAY.PID.HANDLE.SERIAL: a name is never used twice, so that a
+// search that found a file unlocked removes that file and no later one.
+std::string WindowRegistry::NameOf(HWND window)
 {
     char name[64];
-    std::snprintf(name, sizeof name, "%d.%lx", static_cast<int>(getpid()),
-                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
-    return folder_ + "/" + Prefix() + name;
+    std::snprintf(name, sizeof name, "%d.%lx.%lu", static_cast<int>(getpid()),
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)), ++lastListed_);
+    return Prefix() + name;
 }
 
+// Written and locked before it takes its name, under a hidden one that no
+// search reads: a search never sees it unlocked, as a dead process's.
 void WindowRegistry::Add(HWND window, const std::string& className, const std::string& title)
 {
     if (folder_.empty() || own_.count(window)) return;
-    const std::string path = PathOf(window);
-    const int file = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const std::string name = NameOf(window);
+    const std::string pending = folder_ + "/." + name, path = folder_ + "/" + name;
+    const int file = open(pending.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (file < 0) return;
     const std::string text = className + "\n" + title + "\n";
-    if (flock(file, LOCK_EX | LOCK_NB) != 0 || write(file, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    if (flock(file, LOCK_EX | LOCK_NB) != 0 || write(file, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+        rename(pending.c_str(), path.c_str()) != 0) {
         close(file);
-        unlink(path.c_str());
+        unlink(pending.c_str());
         return;
     }
-    own_[window] = file;
+    own_[window] = Listed{file, path};
 }
 
+// Unnamed while still locked.
 void WindowRegistry::Remove(HWND window)
 {
     auto found = own_.find(window);
     if (found == own_.end()) return;
-    unlink(PathOf(window).c_str());
-    close(found->second);
+    unlink(found->second.path.c_str());
+    close(found->second.file);
     own_.erase(found);
 }
 
@@ -113,6 +119,7 @@ HWND WindowRegistry::Find(LPCSTR className, LPCSTR title)
         if (!ReadLive(path, entry) || !Matches(className, entry.className) || !Matches(title, entry.title)) continue;
         result = reinterpret_cast<HWND>(FOUND_HANDLES + ++lastFound_);
         found_[result] = path;
+        if (found_.size() > FOUND_KEPT) found_.erase(found_.begin());  // the oldest handle
         break;
     }
     closedir(folder);

@@ -25,8 +25,11 @@ public:
     void Remove(HWND window);
 
     // A live window of another process, by class and title (null: any),
-    // as a handle that only Describe knows; null when there is none.
+    // as a handle that only Describe knows; null when there is none. Only
+    // the latest FOUND_KEPT handles stay known: a program that keeps looking
+    // does not grow.
     HWND Find(LPCSTR className, LPCSTR title);
+    static constexpr size_t FOUND_KEPT = 16;
     bool Describe(HWND window, ForeignWindow& description);
 
 private:
@@ -35,15 +38,21 @@ private:
         std::string title;
     };
 
+    struct Listed {
+        int file;  // open and locked
+        std::string path;
+    };
+
     std::string Prefix() const;
-    std::string PathOf(HWND window) const;
+    std::string NameOf(HWND window);
     // The entry in that file, when a live process holds it; a file that
     // nobody holds is removed.
     bool ReadLive(const std::string& path, Entry& entry);
 
     std::string folder_;
     std::string display_;
-    std::map<HWND, int> own_;  // a window's open, locked file
+    std::map<HWND, Listed> own_;
+    unsigned long lastListed_ = 0;
     std::map<HWND, std::string> found_;
     uintptr_t lastFound_ = 0;
 };

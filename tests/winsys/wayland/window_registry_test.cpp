@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +73,17 @@ protected:
         child_ = 0;
     }
 
+    // The files in the list's folder.
+    int ListedFiles() const
+    {
+        DIR* folder = opendir((runtime_ + "/aokiri").c_str());
+        if (!folder) return 0;
+        int count = 0;
+        while (const dirent* item = readdir(folder)) count += item->d_name[0] != '.' ? 1 : 0;
+        closedir(folder);
+        return count;
+    }
+
     std::string runtime_;
     std::string previousRuntime_;
     bool hadRuntime_ = false;
@@ -133,6 +146,49 @@ TEST_F(WindowRegistryTest, TheProcesssOwnWindowsAreNotForeignAndARemovedOneIsGon
     EndChild();
     ForeignWindow description;
     EXPECT_FALSE(registry.Describe(found, description)) << "the window went with its process";
+}
+
+TEST_F(WindowRegistryTest, OnlyTheLatestFoundHandlesStayKnown)
+{
+    ListInChild("wayland-1", "WindowsScreenSaverClass", "Screen Saver");
+    WindowRegistry registry("wayland-1");
+    const HWND first = registry.Find("WindowsScreenSaverClass", nullptr);
+    HWND last = first;
+    for (size_t more = 0; more < WindowRegistry::FOUND_KEPT; ++more)
+        last = registry.Find("WindowsScreenSaverClass", nullptr);
+    ForeignWindow description;
+    EXPECT_FALSE(registry.Describe(first, description)) << "the oldest handle is still kept";
+    EXPECT_TRUE(registry.Describe(last, description));
+}
+
+// A window is listed whole and locked at once: another process looking
+// through the list meanwhile never takes it for a dead one's and removes it.
+TEST_F(WindowRegistryTest, AWindowBeingListedIsNeverRemovedByAnotherProcesssSearch)
+{
+    constexpr int ROUNDS = 20000;
+    int lost[2];
+    ASSERT_EQ(pipe(lost), 0);
+    child_ = fork();
+    ASSERT_GE(child_, 0);
+    if (child_ == 0) {
+        WindowRegistry registry("wayland-1");
+        int count = 0;
+        for (int round = 0; round < ROUNDS; ++round) {
+            registry.Add(SAVER, "WindowsScreenSaverClass", "Screen Saver");
+            count += ListedFiles() == 0 ? 1 : 0;
+            registry.Remove(SAVER);
+        }
+        _exit(write(lost[1], &count, sizeof count) == sizeof count ? 0 : 1);
+    }
+    close(lost[1]);
+    WindowRegistry registry("wayland-1");
+    int count = -1;
+    // Searches as long as the other process lists its window.
+    pollfd done = {lost[0], POLLIN, 0};
+    while (poll(&done, 1, 0) == 0) registry.Find("WindowsScreenSaverClass", nullptr);
+    ASSERT_EQ(read(lost[0], &count, sizeof count), static_cast<ssize_t>(sizeof count));
+    close(lost[0]);
+    EXPECT_EQ(count, 0) << "times the window just listed was gone";
 }
 
 }  // namespace
