@@ -4,7 +4,8 @@
 # Every Wine process here pays for a start under emulation, so the suite
 # keeps to one run per behaviour:
 #   - the exit codes of tails that open no window (a Unix exit status: -1 is 255)
-#   - /s: the first frame at (272, 64), the rest black; a key ends it with 0
+#   - /s: the first frame at (272, 64), the rest black; a key ends it with 0,
+#     and so do a pointer move and a key after it
 #   - /p: the preview child over the client area of another process's window
 #   - /c in a Japanese locale: Enter ends with 1 and writes the four defaults
 #   - Windows 98 with a password: the tests' checker refuses the first key
@@ -63,15 +64,16 @@ tails() {
   done
 }
 
-# Starts $1 full screen and waits for its window and then its first frame.
+# Starts $1 full screen with the pointer at ($2, $3), 500 400 unless given,
+# and waits for its window and then its first frame.
 start_full_screen() {
-  xdotool mousemove 500 400
+  xdotool mousemove "${2:-500}" "${3:-400}"
   "$wine" "$1" /s >"$work/saver.out" 2>&1 &
   saver=$!
   wait_for_shown "^Screen Saver$" 300 >/dev/null || { fail "no saver window"; return 1; }
   for _ in $(seq 300); do
     import -window root "$work/full-screen.png" 2>/dev/null
-    [ "$(region_max "$work/full-screen.png" 480x640+272+64)" -gt 0 ] && return 0
+    drawn "$work/full-screen.png" 480x640+272+64 && return 0
     sleep 0.2
   done
   fail "no frame within a minute of the window"
@@ -82,12 +84,23 @@ full_screen() {
   rm -f "$ini"
   start_full_screen "$scr" || { kill "$saver" 2>/dev/null; return; }
   local shot="$work/full-screen.png"
+  expect_covered "$shot" "full screen"
   expect_frame "$shot" frame 272 64 480 640
   expect_black "$shot" 272x768+0+0 "left of the frame"
   expect_black "$shot" 272x768+752+0 "right of the frame"
   xdotool key a
   wait_for_exit "$saver" 120
   expect_code "a key ends /s" $? 0 "$work/saver.out"
+}
+
+# The pointer travels far, then a key comes while the saver closes.
+pointer_then_key() {
+  rm -f "$ini"
+  start_full_screen "$scr" 300 200 || { kill "$saver" 2>/dev/null; return; }
+  xdotool mousemove 500 400
+  xdotool key a
+  wait_for_exit "$saver" 120
+  expect_code "a pointer move, then a key, end /s" $? 0 "$work/saver.out"
 }
 
 preview() {
@@ -166,6 +179,7 @@ SetSaverRunning(0)'
 step "registry" prepare_registry
 step "tails" tails
 step "full screen" full_screen
+step "pointer, then a key" pointer_then_key
 step "preview" preview
 step "settings dialog" settings_dialog
 step "Windows 98 password" windows98
