@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -305,6 +306,21 @@ TEST_F(ProfileFaults, ASymbolicLinkIsKeptAndItsFileWritten)
         }
         EXPECT_EQ(Entries(config), configBefore) << "no temporary file is left";
     }
+}
+
+// The new file takes the old one's permissions, and only those: a
+// set-user-ID, set-group-ID or sticky bit on a settings file is nobody's
+// intent, and is not carried over.
+TEST_F(ProfileFaults, ANewFileKeepsThePermissionBitsAlone)
+{
+    const fs::path path = root_ / "Wf_Aokiri.ini";
+    WriteFile(path, kOld);
+    ASSERT_EQ(chmod(path.c_str(), 07640), 0) << std::strerror(errno);
+    ASSERT_TRUE(WriteSpeed(path, "2"));
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadFile(path), kNew);
 }
 
 // Runs `write` in two processes at once while this one reads the file
