@@ -78,8 +78,11 @@ prepare_wine32() {
   export WINEPREFIX="$prefix" WINEDEBUG=-all
   if [ ! -f "$prefix/.ready" ]; then
     rm -rf "$prefix"
-    # The launcher leaves out Mono and Gecko, whose installers would wait for a click.
-    "$AOKIRI_WINE32" wineboot -i >"$prefix.log" 2>&1 ||
+    # The launcher leaves out Mono and Gecko, whose installers would wait for a
+    # click. Made without a display: with one, the emulated set-up failed
+    # here three times in three (a child could not load kernel32.dll), and
+    # without one it went through.
+    env -u DISPLAY "$AOKIRI_WINE32" wineboot -i >"$prefix.log" 2>&1 ||
       { echo "the 32-bit prefix could not be made: wineboot ended with $? ($prefix.log)" >&2; return 1; }
     # Under emulation the loader stops waiting for the prefix's set-up before
     # it is done; the desktop and device services then linger. The server
