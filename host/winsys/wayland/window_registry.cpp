@@ -1,5 +1,6 @@
 #include "window_registry.h"
 
+#include "../kernel/lock_files.h"
 #include "../private_folder.h"
 
 #include <dirent.h>
@@ -16,6 +17,9 @@ namespace {
 // The handles of other processes' windows: far from the core's own.
 constexpr uintptr_t FOUND_HANDLES = 0x7A000000;
 constexpr size_t LONGEST_ENTRY = 4096;
+// The longest a search waits for another process's search to be followed
+// by its window.
+constexpr DWORD SEARCH_WAIT_MS = 2000;
 
 // A display name as part of a file name.
 std::string FileNamePart(const std::string& display)
@@ -38,6 +42,26 @@ WindowRegistry::WindowRegistry(const std::string& display)
 WindowRegistry::~WindowRegistry()
 {
     while (!own_.empty()) Remove(own_.begin()->first);
+    LetSearchGo();
+}
+
+// A search that finds nothing is held until this process has listed a
+// window of its own: two savers started together would otherwise both
+// find none and both go on to cover the screen. (The result of the wait is
+// deliberately ignored: past it, the search goes on unheld.)
+void WindowRegistry::HoldSearch()
+{
+    if (searchLock_ >= 0) return;
+    const std::string path = folder_ + "/search." + display_;
+    searchLock_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (searchLock_ >= 0) LockWithin(searchLock_, SEARCH_WAIT_MS);
+}
+
+void WindowRegistry::LetSearchGo()
+{
+    if (searchLock_ < 0) return;
+    close(searchLock_);
+    searchLock_ = -1;
 }
 
 std::string WindowRegistry::Prefix() const { return "window." + display_ + "."; }
@@ -52,9 +76,15 @@ std::string WindowRegistry::NameOf(HWND window)
     return Prefix() + name;
 }
 
+void WindowRegistry::Add(HWND window, const std::string& className, const std::string& title)
+{
+    List(window, className, title);
+    LetSearchGo();  // only once the window can be found
+}
+
 // Written and locked before it takes its name, under a hidden one that no
 // search reads: a search never sees it unlocked, as a dead process's.
-void WindowRegistry::Add(HWND window, const std::string& className, const std::string& title)
+void WindowRegistry::List(HWND window, const std::string& className, const std::string& title)
 {
     if (folder_.empty() || own_.count(window)) return;
     const std::string name = NameOf(window);
@@ -106,6 +136,7 @@ bool WindowRegistry::ReadLive(const std::string& path, Entry& entry)
 HWND WindowRegistry::Find(LPCSTR className, LPCSTR title)
 {
     if (folder_.empty()) return nullptr;
+    HoldSearch();
     DIR* folder = opendir(folder_.c_str());
     if (!folder) return nullptr;
     const std::string prefix = Prefix();
@@ -123,6 +154,7 @@ HWND WindowRegistry::Find(LPCSTR className, LPCSTR title)
         break;
     }
     closedir(folder);
+    if (result) LetSearchGo();
     return result;
 }
 

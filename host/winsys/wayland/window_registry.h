@@ -25,7 +25,9 @@ public:
     void Remove(HWND window);
 
     // A live window of another process, by class and title (null: any),
-    // as a handle that only Describe knows; null when there is none. Only
+    // as a handle that only Describe knows; null when there is none, and
+    // then another process's search waits until this one has added a
+    // window (or for two seconds at most). Only
     // the latest FOUND_KEPT handles stay known: a program that keeps looking
     // does not grow.
     HWND Find(LPCSTR className, LPCSTR title);
@@ -43,6 +45,9 @@ private:
         std::string path;
     };
 
+    void List(HWND window, const std::string& className, const std::string& title);
+    void HoldSearch();
+    void LetSearchGo();
     std::string Prefix() const;
     std::string NameOf(HWND window);
     // The entry in that file, when a live process holds it; a file that
@@ -55,6 +60,7 @@ private:
     unsigned long lastListed_ = 0;
     std::map<HWND, std::string> found_;
     uintptr_t lastFound_ = 0;
+    int searchLock_ = -1;  // held from a search that found nothing until a window is added
 };
 
 }  // namespace winsys

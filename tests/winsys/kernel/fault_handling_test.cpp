@@ -16,8 +16,7 @@ LONG WINAPI FaultingFilter(EXCEPTION_POINTERS*)
     const char line[] = "filter\n";
     const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
     (void)written;
-    volatile int* volatile nowhere = nullptr;
-    *nowhere = 1;
+    raise(SIGSEGV);
     return EXCEPTION_EXECUTE_HANDLER;
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace winsys {
@@ -131,7 +132,38 @@ TEST_F(WindowRegistryTest, ADeadProcesssWindowIsNotFoundAndItsEntryGoes)
     ListInChild("wayland-1", "WindowsScreenSaverClass", "Screen Saver", true);
     WindowRegistry registry("wayland-1");
     EXPECT_EQ(registry.Find("WindowsScreenSaverClass", nullptr), nullptr);
-    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + runtime_ + "/aokiri')\"").c_str()), 0) << "the stale entry stays";
+    const std::filesystem::path folder = runtime_ + "/aokiri";
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(entry.path().filename().string().rfind("window.", 0), 0u) << "the stale entry stays: " << entry.path();
+}
+
+// Two savers started together: the one that searched first and found
+// nothing is still making its window when the other searches. The other's
+// search waits for that window, and finds it, rather than finding nothing
+// and covering the screen as well.
+TEST_F(WindowRegistryTest, ASearchWaitsForTheWindowOfAnEarlierSearchThatFoundNone)
+{
+    int searched[2];
+    ASSERT_EQ(pipe(searched), 0);
+    child_ = fork();
+    ASSERT_GE(child_, 0);
+    if (child_ == 0) {
+        WindowRegistry registry("wayland-1");
+        const bool none = registry.Find("WindowsScreenSaverClass", "Screen Saver") == nullptr;
+        if (write(searched[1], none ? "n" : "f", 1) != 1) _exit(1);
+        usleep(300000);  // a saver's start between its search and its window
+        registry.Add(SAVER, "WindowsScreenSaverClass", "Screen Saver");
+        pause();
+        _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(searched[0], &answer, 1), 1);
+    close(searched[0]);
+    close(searched[1]);
+    ASSERT_EQ(answer, 'n') << "the first search found a window";
+    WindowRegistry registry("wayland-1");
+    EXPECT_NE(registry.Find("WindowsScreenSaverClass", "Screen Saver"), nullptr);
 }
 
 TEST_F(WindowRegistryTest, TheProcesssOwnWindowsAreNotForeignAndARemovedOneIsGone)
