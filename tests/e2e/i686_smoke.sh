@@ -107,12 +107,24 @@ preview() {
   rm -f "$ini"
   "$wine" "$helper" parent >"$work/parent.txt" 2>/dev/null &
   local parent_pid=$! parent
-  for _ in $(seq 1200); do [ -s "$work/parent.txt" ] && break; sleep 0.1; done
+  # An emulated start on a busy machine can take minutes: wait for the
+  # helper's answer, or for its end, for up to ten.
+  for _ in $(seq 1200); do
+    [ -s "$work/parent.txt" ] || ! kill -0 "$parent_pid" 2>/dev/null && break
+    sleep 0.5
+  done
   parent=$(head -n 1 "$work/parent.txt" | tr -d '\r')
+  [ -n "$parent" ] || { fail "the helper made no parent window"; kill "$parent_pid" 2>/dev/null; return; }
   "$wine" "$scr" /p "$parent" >/dev/null 2>&1 &
   local preview_pid=$!
-  # Nothing outside shows when the child is there; give it a start's time.
-  sleep 60
+  # Nothing outside shows when the child is there: the helper looks for it
+  # (for 10 s after its own start) until it is found or the preview ended.
+  local shown=1
+  for _ in 1 2 3 4 5; do
+    "$wine" "$helper" preview-shown SettingsPage "settings page" >/dev/null 2>&1 && { shown=0; break; }
+    kill -0 "$preview_pid" 2>/dev/null || break
+  done
+  [ "$shown" = 0 ] || fail "no preview child in the parent window"
   "$wine" "$helper" close SettingsPage "settings page" >/dev/null 2>&1
   wait_for_exit "$preview_pid" 120
   expect_code "the preview ends when its parent goes" $? 0
