@@ -25,9 +25,15 @@ endif()
 # One CTest entry per test case, listed when CTest runs (so Wine is only
 # started by CTest, never by the build).
 # On Linux each suite gets a Windows directory of its own; under Wine they
-# share the server of the fixture wine. Further arguments are test
+# share the server of the fixture wine. TEST_FILTER, when given, is
+# GoogleTest's filter of the cases listed; further arguments are test
 # properties.
 function(aokiri_add_test_suite target)
+  cmake_parse_arguments(PARSE_ARGV 1 suite "" "TEST_FILTER" "")
+  set(filter)
+  if(suite_TEST_FILTER)
+    set(filter TEST_FILTER "${suite_TEST_FILTER}")
+  endif()
   set(properties TIMEOUT 120)
   if(WIN32)
     list(APPEND properties FIXTURES_REQUIRED wine)
@@ -37,8 +43,8 @@ function(aokiri_add_test_suite target)
          ENVIRONMENT_MODIFICATION "AOKIRI_VIDEO=set:headless")
   endif()
   # The suite's own properties come last, so that they win.
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES ${properties} ${ARGN})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 ${filter}
+                       PROPERTIES ${properties} ${suite_UNPARSED_ARGUMENTS})
 endfunction()
 
 # aokiri_import_slots(TARGET ROUTINE...): on Linux, gives the test program

@@ -16,11 +16,28 @@ passed=0 failed=0 skipped=0 broken=0
 logs="$AOKIRI_ROOT/build/test-logs"
 mkdir -p "$logs"
 
+# The one reason a test may skip in CI: a command or package that is not
+# installed, which the test names. Any other skip (a compositor that would
+# not start, a call that failed) may hide a fault of ours, and fails there.
+listed_skip_reason='is not installed'
+
+# unlisted_skips JUNIT: the skipped tests of a CTest JUnit report whose
+# output gives no listed reason, one a line, with the output's last line.
+unlisted_skips() {
+  awk -v listed="$listed_skip_reason" '
+    /<testcase / { match($0, /name="[^"]*"/); name = substr($0, RSTART + 6, RLENGTH - 7); skipped = 0; ok = 0; last = "" }
+    /<skipped/ { skipped = 1 }
+    index($0, listed) { ok = 1 }
+    /[^[:space:]]/ && !/<\/?(testcase|skipped|system-out)/ { last = $0 }
+    /<\/testcase>/ && skipped && !ok { print name ": " last }
+  ' "$1"
+}
+
 # run_suite NAME PRESET: runs CTest for one build and adds up its counts.
 run_suite() {
-  local name="$1" preset="$2" log="$logs/$1.log"
+  local name="$1" preset="$2" log="$logs/$1.log" report="$logs/$1.xml"
   echo "== $name"
-  ctest --preset "$preset" --output-on-failure >"$log" 2>&1
+  ctest --preset "$preset" --output-on-failure --output-junit "$report" >"$log" 2>&1
   local summary
   summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
   if [ -z "$summary" ]; then
@@ -34,6 +51,16 @@ run_suite() {
   passed=$((passed + total - bad - skips)); failed=$((failed + bad)); skipped=$((skipped + skips))
   echo "   $summary ($skips skipped)"
   [ "$skips" -eq 0 ] || grep -E ' \(Skipped\)$' "$log" | head -n 20
+  if [ "${CI:-}" = true ] && [ "$skips" -gt 0 ]; then
+    local unlisted
+    unlisted=$(unlisted_skips "$report")
+    if [ -n "$unlisted" ]; then
+      echo "   FAIL: skipped in CI for a reason other than \"$listed_skip_reason\":"
+      sed 's/^/     /' <<<"$unlisted"
+      failed=$((failed + $(wc -l <<<"$unlisted")))
+      skipped=$((skipped - $(wc -l <<<"$unlisted")))
+    fi
+  fi
   [ "$bad" -eq 0 ] || grep -E '\*\*\*Failed|\*\*\*Exception|Timeout' "$log" | head -n 40
 }
 

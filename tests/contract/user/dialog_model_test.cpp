@@ -583,7 +583,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxes,
                                          std::make_pair(WPARAM{VK_ESCAPE}, IDCANCEL)));
 
 // The settings dialog's geometry and texts in the Japanese ANSI code page,
-// the only one whose font the layer's fixed metrics stand for.
+// the only one whose font the layer's fixed metrics stand for. Wine's code
+// page follows the locale, so under Wine this case runs on its own in a
+// Japanese one.
 bool JapaneseCodePage()
 {
     static const char kLeadByte[] = "\x82\xa0";
@@ -592,7 +594,7 @@ bool JapaneseCodePage()
 
 TEST(DialogModel, SettingsTemplateInTheJapaneseCodePage)
 {
-    if (!JapaneseCodePage()) GTEST_SKIP() << "the fixed metrics are those of code page 932";
+    ASSERT_TRUE(JapaneseCodePage()) << "run in a Japanese locale: the fixed metrics are those of code page 932";
     DialogRun dialogRun;
     RECT units = {0, 0, 4, 8}, window = {}, client = {}, ok = {};
     POINT origin = {0, 0};

@@ -3,6 +3,7 @@
 // it is drawn, and that Japanese characters get glyphs. The cases hold for
 // any font with Japanese glyphs; widths are taken from the font itself.
 
+#include "support/dialog_font.h"
 #include "winsys/freetype/freetype_text.h"
 #include "winsys/winsys.h"
 
@@ -75,7 +76,8 @@ class FreeTypeTextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!Text().Usable()) GTEST_SKIP() << "no font for FreeType here (fonts-vlgothic is not installed)";
+        if (!DialogFontInstalled()) GTEST_SKIP() << DIALOG_FONT_MISSING;
+        ASSERT_TRUE(Text().Usable()) << "FreeType and fontconfig found no font with Japanese glyphs";
     }
 };
 

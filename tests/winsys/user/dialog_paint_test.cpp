@@ -7,6 +7,7 @@
 // checked through the layout's measurement and its conversion to UTF-8.
 
 #include "platform.h"
+#include "support/dialog_font.h"
 #include "winsys/freetype/freetype_text.h"
 #include "winsys/kernel/ansi_text.h"
 #include "winsys/gdi/gdi_objects.h"
@@ -181,7 +182,8 @@ TEST(DialogPaint, SunkenTextsHaveAShadowAboveAndAHighlightBelow)
 // its right and bottom (0 or less) counted back from the control's edges.
 TEST(DialogPaint, TextsLeaveInkWhereTheirControlsShowThem)
 {
-    if (!winsys::FreeTypeText().Usable()) GTEST_SKIP() << "no font for FreeType here (fonts-vlgothic is not installed)";
+    if (!DialogFontInstalled()) GTEST_SKIP() << DIALOG_FONT_MISSING;
+    ASSERT_TRUE(winsys::FreeTypeText().Usable()) << "FreeType and fontconfig found no font with Japanese glyphs";
     struct Place {
         const char* what;
         int id;

@@ -51,11 +51,17 @@ long ResourcesOfOwner(Display* display, ::Window window)
     return total;
 }
 
-// A saver window on the X11 backend, its frames loaded; null without a display.
-HWND OpenSaverWindow()
+// Whether the suite's X server is there: CTest leaves DISPLAY unset only
+// where Xvfb is not installed.
+bool HaveDisplay()
 {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return nullptr;
+    return display && *display;
+}
+
+// A saver window on the X11 backend, its frames loaded.
+HWND OpenSaverWindow()
+{
     WriteSettingsFile("[MOVING_SECTION]\nMOVING=1\n");
     host.saverInstance = GetModuleHandleA(nullptr);
     WNDCLASSA windowClass = {};
@@ -78,8 +84,9 @@ void CloseSaverWindow(HWND window)
 
 TEST(X11Resources, AThousandTicksHoldWhatTheFirstHundredHeld)
 {
+    if (!HaveDisplay()) GTEST_SKIP() << "Xvfb is not installed";
     HWND window = OpenSaverWindow();
-    if (!window) GTEST_SKIP() << "no X display";
+    ASSERT_NE(window, nullptr) << "no saver window on the X server " << std::getenv("DISPLAY");
 
     Display* observer = XOpenDisplay(nullptr);
     ASSERT_NE(observer, nullptr);
@@ -108,8 +115,9 @@ TEST(X11Resources, AThousandTicksHoldWhatTheFirstHundredHeld)
 // drawing that the tick sends when it gives its device context back.
 TEST(X11Resources, ATickFromTheQueueSendsTheServerOneWrite)
 {
+    if (!HaveDisplay()) GTEST_SKIP() << "Xvfb is not installed";
     HWND window = OpenSaverWindow();
-    if (!window) GTEST_SKIP() << "no X display";
+    ASSERT_NE(window, nullptr) << "no saver window on the X server " << std::getenv("DISPLAY");
     constexpr int kTicks = 50;
     constexpr UINT_PTR kFastTimer = ANIM_TIMER_ID + 1;
     ASSERT_TRUE(SetTimer(window, kFastTimer, 1, nullptr));
