@@ -16,8 +16,10 @@
 #
 # Without a window manager, Wine waits about 2 s inside DestroyWindow before
 # the window goes: a saver that closes ends about 2 s after the input
-# (measured here: 2.05 to 2.1 s). CLOSE_SECONDS allows for that; a saver
-# that is to stay must still run after as long.
+# (measured here: 2.05 to 2.1 s). CLOSE_SECONDS allows for that. A saver
+# that is to stay must draw two more frames after the input: its input
+# comes before its next tick, and a close it posted would come before the
+# tick after, so the second frame shows that it handled the input and went on.
 set -eEuo pipefail
 # A command that fails unexpectedly ends the script: say which, and where.
 trap 'status=$?; echo "FAIL: $(basename "$0") line $LINENO: \"$BASH_COMMAND\" ended with status $status" >&2' ERR
@@ -57,12 +59,12 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 become() { exec "${loader[@]}" "$@"; }
 
 # The saver's settings (in the Windows directory, or natively its
-# configuration folder) for these runs: DISTANCE=2 names no view, so no
-# frames to load and no box that could stop the window coming up.
-use_quiet_settings() {
+# configuration folder) for these runs: the far view still in the centre,
+# whose frames the barrier watches, and no sound.
+use_still_settings() {
   settings=$(settings_path)
   [ -f "$settings" ] && cp "$settings" "$settings_backup"
-  printf '[DISTANCE_SECTION]\r\nDISTANCE=2\r\n[SOUND_SECTION]\r\nSOUND=1\r\n' >"$settings"
+  printf '[MOVING_SECTION]\r\nMOVING=0\r\n[SOUND_SECTION]\r\nSOUND=1\r\n[DISTANCE_SECTION]\r\nDISTANCE=1\r\n' >"$settings"
 }
 
 # Starts the saver full screen and waits until its window shows. The first
@@ -98,9 +100,8 @@ expect_close() {
 }
 
 expect_running() {
-  sleep "$CLOSE_SECONDS"
-  running || abort "the saver closed"
-  echo "still running after $CLOSE_SECONDS s"
+  frames_go_on "$saver_pid" 480x640+272+64 || abort "the saver closed, or drew no two frames in 10 s"
+  echo "two more frames, still running"
 }
 
 # Windows 98 for a copy of the saver with a name of its own, the checker
@@ -117,7 +118,7 @@ prepare_win9x() {
 
 questions() { [ -f "$work/checker.log" ] && wc -l <"$work/checker.log" || echo 0; }
 
-use_quiet_settings
+use_still_settings
 case "$scenario" in
   key)
     start_saver "$saver"; t=$(now_ms); xdotool key a; expect_close "$t" ;;
