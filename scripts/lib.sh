@@ -89,7 +89,7 @@ start_xvfb() {
   AOKIRI_XVFB_PID=$!
   for _ in $(seq 100); do
     # Another server that took the number first would answer too: the lock names the one that holds it.
-    if xdpyinfo -display ":$number" >/dev/null 2>&1 && [ "$(tr -d ' ' <"/tmp/.X$number-lock" 2>/dev/null)" = "$AOKIRI_XVFB_PID" ]; then
+    if xdpyinfo -display ":$number" >/dev/null 2>&1 && [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$number-lock")" = "$AOKIRI_XVFB_PID" ]; then
       paint_roots ":$number" "$((index))" 2>"$log" && { rm -f "$log"; return 0; }
       break
     fi
@@ -112,12 +112,23 @@ paint_roots() {
   done
 }
 
+# start_free_xvfb FROM SCREEN... [-- OPTION...]: start_xvfb on the first
+# free display above FROM, its number in AOKIRI_XVFB_NUMBER. Another run may
+# take the free number first (start_xvfb then fails): the next is tried.
+start_free_xvfb() {
+  local number="$1"
+  shift
+  for _ in 1 2 3 4 5; do
+    number=$(free_display $((number + 1)))
+    start_xvfb "$number" "$@" && { AOKIRI_XVFB_NUMBER=$number; return 0; }
+  done
+  return 1
+}
+
 # Starts a virtual X server on a free display and points DISPLAY at it.
 start_virtual_display() {
-  local number
-  number=$(free_display 90)
-  start_xvfb "$number" "${1:-1024x768x24}" || return 1
-  export DISPLAY=":$number"
+  start_free_xvfb 89 "${1:-1024x768x24}" || return 1
+  export DISPLAY=":$AOKIRI_XVFB_NUMBER"
 }
 
 stop_virtual_display() {

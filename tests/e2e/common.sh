@@ -16,20 +16,13 @@ need() {
 }
 
 # own_xvfb FROM GEOMETRY: an X server of the script's own on a free display
-# above FROM, with DISPLAY pointing at it. Another run may take the free
-# number first (start_xvfb then fails): the next one is tried.
+# above FROM, with DISPLAY pointing at it.
 own_xvfb() {
-  local number="$1" log
+  local log
   log=$(mktemp)
-  for _ in 1 2 3 4 5; do
-    number=$(free_display $((number + 1)))
-    if start_xvfb "$number" "$2" 2>"$log"; then
-      rm -f "$log"
-      export DISPLAY=":$number"
-      return 0
-    fi
-  done
-  abort "no X server of its own: $(cat "$log"; rm -f "$log")"
+  start_free_xvfb "$1" "$2" 2>"$log" || abort "no X server of its own: $(cat "$log"; rm -f "$log")"
+  rm -f "$log"
+  export DISPLAY=":$AOKIRI_XVFB_NUMBER"
 }
 
 # make_package GENERATOR BUILD_DIR FOLDER FILE_NAME: cpack makes the package
@@ -110,6 +103,19 @@ drawn() { [ "$(background_pixels "$1")" = 0 ] && [ "$(region_max "$1" "$2")" -gt
 expect_black() {
   local got; got=$(region_max "$1" "$2")
   [ "$got" = 0 ] && pass "$3 black ($2)" || fail "$3 ($2) not black: max $got"
+}
+
+# expect_black_around SHOT X Y [NAME [MONITOR]]: black on each side of the
+# 480 x 640 frame at (X, Y), out to the edges of MONITOR (WIDTHxHEIGHT+X+Y;
+# the 1024 x 768 screen unless given); a side with no room is left out.
+expect_black_around() {
+  local shot="$1" x="$2" y="$3" name="${4:-the frame}" mw mh mx my
+  IFS='x+' read -r mw mh mx my <<<"${5:-1024x768+0+0}"
+  local left=$((x - mx)) right=$((mx + mw - x - 480)) above=$((y - my)) below=$((my + mh - y - 640))
+  [ "$left" -le 0 ] || expect_black "$shot" "${left}x$mh+$mx+$my" "left of $name"
+  [ "$right" -le 0 ] || expect_black "$shot" "${right}x$mh+$((x + 480))+$my" "right of $name"
+  [ "$above" -le 0 ] || expect_black "$shot" "480x$above+$x+$my" "above $name"
+  [ "$below" -le 0 ] || expect_black "$shot" "480x$below+$x+$((y + 640))" "below $name"
 }
 
 expect_picture() {

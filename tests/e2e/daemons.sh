@@ -192,10 +192,7 @@ expect_centred_frame() {
   wait_until 10 shot_with_frame_at "$shot" 272 64 && pass "$1: $(frame_at "$shot" 272 64) exactly at (272, 64)" ||
     fail "$1: no frame exactly at (272, 64) after 10 s"
   expect_covered "$shot" "$1"
-  expect_black "$shot" 272x768+0+0 "$1: left of the frame"
-  expect_black "$shot" 272x768+752+0 "$1: right of the frame"
-  expect_black "$shot" 480x64+272+0 "$1: above the frame"
-  expect_black "$shot" 480x64+272+704 "$1: below the frame"
+  expect_black_around "$shot" 272 64 "$1: the frame"
 }
 
 # xscreensaver_file LINE...: ~/.xscreensaver with these display programs,

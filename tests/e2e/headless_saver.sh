@@ -61,7 +61,7 @@ for tick in 1 2 3 30; do
   expect_exact_frame "${shots[$((tick - 1))]}" "$frames/BITMAP0$(((tick - 1) % 3)).bmp" 272 64
 done
 first="${shots[0]}"
-for strip in 272x768+0+0 272x768+752+0 480x64+272+0 480x64+272+704; do expect_black "$first" "$strip" "around the frame"; done
+expect_black_around "$first" 272 64
 
 # A pattern outside the seven pins the frame to the corner; the near view.
 run pinned 1024x768 3 "[MOVING_SECTION]\nMOVING=7\n" /s
@@ -91,7 +91,7 @@ run two-monitors "1024x768,800x600+1024+0" 1 "" /s
 shot="$work/two-monitors/ticks/tick-00001.png"
 expect_exact_frame "$shot" "$frames/BITMAP00.bmp" 272 64
 expect_averaged_frame "$shot" 800x600+1024+0 "$frames/BITMAP00.bmp"
-for strip in 272x768+0+0 272x768+752+0 480x64+272+0 480x64+272+704; do expect_black "$shot" "$strip" "around the frame"; done
+expect_black_around "$shot" 272 64
 expect_black "$shot" 800x168+1024+600 "below the smaller monitor"
 # A third, larger one left of the primary: the virtual screen starts at
 # x = -1280, so the primary's frame stands 1280 pixels in.

@@ -86,8 +86,7 @@ full_screen() {
   local shot="$work/full-screen.png"
   expect_covered "$shot" "full screen"
   expect_frame "$shot" frame 272 64 480 640
-  expect_black "$shot" 272x768+0+0 "left of the frame"
-  expect_black "$shot" 272x768+752+0 "right of the frame"
+  expect_black_around "$shot" 272 64
   xdotool key a
   wait_for_exit "$saver" 120
   expect_code "a key ends /s" $? 0 "$work/saver.out"

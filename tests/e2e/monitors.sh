@@ -75,13 +75,9 @@ no_settings
 # expect_frame_alone SHOT MONITOR GEOMETRY X Y: a frame stands unscaled at
 # (X, Y) on the monitor (WIDTHxHEIGHT+X+Y), black around it.
 expect_frame_alone() {
-  local shot="$1" name="$2" x="$4" y="$5" mw mh mx my
-  IFS='x+' read -r mw mh mx my <<<"$3"
+  local shot="$1" x="$4" y="$5"
   expect_one_of_frames "$shot" "$x" "$y" "${far_frames[@]}"
-  expect_black "$shot" "$((x - mx))x$mh+$mx+$my" "$name left of its frame"
-  expect_black "$shot" "$((mx + mw - x - 480))x$mh+$((x + 480))+$my" "$name right of its frame"
-  expect_black "$shot" "480x$((y - my))+$x+$my" "$name above its frame"
-  expect_black "$shot" "480x$((my + mh - y - 640))+$x+$((y + 640))" "$name below its frame"
+  expect_black_around "$shot" "$x" "$y" "$2's frame" "$3"
 }
 
 # What the screen shows, as checks of a shot: on A and B at the start; on A

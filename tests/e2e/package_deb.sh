@@ -112,8 +112,7 @@ done
 if [ -n "$found" ]; then
   pass "the installed saver draws $found exactly at (272, 64)"
   expect_covered "$work/shot.png" "the installed saver"
-  expect_black "$work/shot.png" 272x768+0+0 "left of the frame"
-  expect_black "$work/shot.png" 272x768+752+0 "right of the frame"
+  expect_black_around "$work/shot.png" 272 64
 elif kill -0 "$saver_pid" 2>/dev/null; then
   fail "no frame at (272, 64) within 10 s"
 else

@@ -29,10 +29,13 @@ hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
 
 # launch TAIL [PROGRAM [SECONDS]]: under Wine, runs the saver with
 # "aokiri.scr TAIL" as its whole command line and prints its 32-bit exit
-# code; nothing when it runs longer than SECONDS (300).
+# code, or says that it ran longer than SECONDS (60, well inside CTest's
+# limit for the whole script, so that a hang names its tail).
 launch() {
-  timeout "${3:-300}" "$AOKIRI_WINE" "$helper" launch "$(windows_path "${2:-$saver}")" "$(hex "aokiri.scr $1")" 2>/dev/null |
+  local seconds="${3:-60}"
+  timeout "$seconds" "$AOKIRI_WINE" "$helper" launch "$(windows_path "${2:-$saver}")" "$(hex "aokiri.scr $1")" 2>/dev/null |
     tr -d '\r' | sed -n 's/^exit code //p'
+  [ "${PIPESTATUS[0]}" != 124 ] || echo "no end within $seconds s"
 }
 
 expect_exit() {
@@ -64,7 +67,7 @@ start_full_screen() {
 end_full_screen() {
   if on_wine; then
     "$AOKIRI_WINE" "$helper" close WindowsScreenSaverClass "Screen Saver"
-    wait "$running"
+    wait_for_exit "$running" 60
     [ "$(cat "$work/$1.code")" = 0 ] && pass "$1: exit code 0 after closing" ||
       fail "$1: exit code '$(cat "$work/$1.code")' after closing"
   else
@@ -167,7 +170,8 @@ preview_in_other_process() {
   preview=$!
   "$AOKIRI_WINE" "$helper" preview-shown SettingsPage "settings page" || fail "no preview inside the parent after 10 s"
   "$AOKIRI_WINE" "$helper" close SettingsPage "settings page"
-  wait "$preview" "$parent_pid"
+  wait_for_exit "$preview" 60
+  wait_for_exit "$parent_pid" 60
   child=$(tr -d '\r' <"$work/parent.txt" | sed -n 's/^child //p')
   [ "$child" = "0 0 320 240 style 52000000" ] && pass "preview child over the parent's client area: $child" ||
     fail "preview child: '$child'"
@@ -246,10 +250,7 @@ shot="$work/centre.png"
 expect_one_of_frames "$shot" 272 64 "$frames"/BITMAP0[012].bmp
 expect_covered "$shot" centre
 expect_frame "$shot" frame 272 64 480 640
-expect_black "$shot" 272x768+0+0 "left of the frame"
-expect_black "$shot" 272x768+752+0 "right of the frame"
-expect_black "$shot" 480x64+272+0 "above the frame"
-expect_black "$shot" 480x64+272+704 "below the frame"
+expect_black_around "$shot" 272 64
 
 if ! on_wine; then
   no_libraries_unasked

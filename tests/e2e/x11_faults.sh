@@ -30,10 +30,8 @@ trap cleanup EXIT
 
 # Starts Xvfb on a free display, two screens: sets display and server_pid.
 start_server() {
-  local number
-  number=$(free_display 150)
-  start_xvfb "$number" 640x480x24 800x600x24 || return 1
-  server_pid=$AOKIRI_XVFB_PID display=":$number"
+  start_free_xvfb 149 640x480x24 800x600x24 || return 1
+  server_pid=$AOKIRI_XVFB_PID display=":$AOKIRI_XVFB_NUMBER"
 }
 
 stop_server() {
@@ -42,7 +40,7 @@ stop_server() {
   wait "$server_pid" 2>/dev/null
   # A killed server leaves its lock and socket, which would keep the number
   # taken for good; unless another server has taken it over since.
-  if [ "$(tr -d ' ' <"/tmp/.X$number-lock" 2>/dev/null)" = "$server_pid" ]; then
+  if [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$number-lock")" = "$server_pid" ]; then
     rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
   fi
   server_pid=
@@ -85,6 +83,17 @@ has_child() {
   return 1
 }
 
+# start_parent DISPLAY: the helper's parent window as a coprocess, talked to
+# through from_parent and to_parent. Bash forgets a coprocess's descriptors
+# once it has ended, which it may do as soon as it has answered: copies of
+# them stay readable.
+from_parent= to_parent=
+start_parent() {
+  [ -z "$from_parent" ] || exec {from_parent}<&- {to_parent}>&-
+  coproc parent { DISPLAY="$1" exec "$helper" parent; }
+  exec {from_parent}<&"${parent[0]}" {to_parent}>&"${parent[1]}"
+}
+
 # ---- The server goes away while the saver runs ---------------------------
 # SIGNAL: how the server is stopped; MODE: full (the full-screen saver) or
 # preview (inside another client's window).
@@ -101,9 +110,9 @@ for row in "TERM full" "KILL full" "KILL preview"; do
       sleep 0.1
     done
   else
-    coproc parent { DISPLAY="$display" exec "$helper" parent; }
+    start_parent "$display"
     parent_id=
-    read -r -t 10 parent_id <&"${parent[0]}" || fail "$name: the helper made no parent window"
+    read -r -t 10 parent_id <&"$from_parent" || fail "$name: the helper made no parent window"
     DISPLAY="$display" "$saver" /p "${parent_id:-0}" &
     run=$!
     has_child "$display" "$parent_id"
@@ -134,8 +143,8 @@ fi
 DISPLAY="$display.0" "$saver" /p "$((root1))" &
 expect_exit "/p of the root window of screen 1, the saver on screen 0" 255 $!
 
-coproc parent { DISPLAY="$display.1" exec "$helper" parent; }
-read -r -t 10 parent_id <&"${parent[0]}" || fail "the helper made no parent window on screen 1"
+start_parent "$display.1"
+read -r -t 10 parent_id <&"$from_parent" || fail "the helper made no parent window on screen 1"
 DISPLAY="$display.0" "$saver" /p "$parent_id" &
 expect_exit "/p of a window on screen 1, the saver on screen 0" 255 $!
 
@@ -145,8 +154,8 @@ DISPLAY="$display.1" "$saver" /p "$parent_id" &
 run=$!
 has_child "$display.1" "$parent_id" && pass "/p on the window's own screen: the saver shows" ||
   fail "/p on the window's own screen: no saver window inside"
-echo destroy >&"${parent[1]}"
-read -r -t 10 child <&"${parent[0]}" || child="(no answer from the helper)"
+echo destroy >&"$to_parent"
+read -r -t 10 child <&"$from_parent" || child="(no answer from the helper)"
 [ "$child" = "child 0 0 320 240" ] && pass "/p on the window's own screen: $child" || fail "/p on the window's own screen: '$child'"
 expect_exit "/p on the window's own screen, when the window goes" 0 "$run"
 no_core "the preview parents"
