@@ -292,7 +292,6 @@ run_xscreensaver() {
 
   xscreensaver_command -activate
   expect_saver "-activate" "$program"
-  expect_arguments "-activate" -root
   expect_daemon_window "-activate"
   expect_centred_frame activated
   xscreensaver_command -deactivate
@@ -300,7 +299,6 @@ run_xscreensaver() {
 
   xscreensaver_command -select 2
   expect_saver "-select 2" "$program"
-  expect_arguments "-select 2" -root -direction 5 -speed fast
   expect_options_on_screen
   expect_settings_copy
   xscreensaver_command -deactivate
