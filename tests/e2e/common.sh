@@ -181,6 +181,17 @@ expect_averaged_frame() {
     fail "the frame on $crop is ${best} % off the averaged frame"
 }
 
+# wait_until SECONDS COMMAND...: true once COMMAND is, tried every 0.1 s;
+# false after SECONDS, however long each try took.
+wait_until() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -ge "$end" ] && return 1
+    sleep 0.1
+  done
+}
+
 wait_for_window() {
   for _ in $(seq 100); do
     xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0

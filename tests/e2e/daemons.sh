@@ -126,16 +126,6 @@ savers_on_display() {
   done
 }
 
-# wait_until SECONDS COMMAND...: true once COMMAND is, polled every 0.2 s.
-wait_until() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -ge "$end" ] && return 1
-    sleep 0.2
-  done
-}
-
 one_saver() { [ "$(savers_on_display | wc -l)" = 1 ]; }
 no_saver() { [ -z "$(savers_on_display)" ]; }
 

@@ -46,18 +46,6 @@ session_start() {
   session_pids+=("$started")
 }
 
-# wait_until SECONDS COMMAND...: true once COMMAND succeeds, trying every
-# 0.1 s; false after SECONDS.
-wait_until() {
-  local tries=$(($1 * 10))
-  shift
-  for _ in $(seq "$tries"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # The session's user and environment, for in_session and session_start.
 # A process of the session ends with the script, even when the script is
 # killed (a test's timeout): --pdeathsig.
