@@ -214,6 +214,14 @@ xscreensaver_command() {
 
 xscreensaver_answers() { as_daemon xscreensaver-command -time >/dev/null 2>&1; }
 
+# The daemon in the session, once it answers.
+start_xscreensaver() {
+  daemon_words
+  "${as_daemon[@]}" xscreensaver --no-splash --verbose >"$work/xscreensaver.log" 2>&1 &
+  started+=($!)
+  wait_until 10 xscreensaver_answers || abort "xscreensaver did not answer within 10 s: $(tail -n 5 "$work/xscreensaver.log")"
+}
+
 # A tick moves the frame SPEED pixels and shows the next frame, so at x the
 # frame is the (x / SPEED)-th, BITMAP0f with f = (x / SPEED - 1) mod 3. For
 # SPEED 4 and 2 (the user's) that is the same frame only where x is a
@@ -275,10 +283,7 @@ run_xscreensaver() {
   user_settings
   xscreensaver_file "aokiri -root" "aokiri -root -direction 5 -speed fast"
   own_home
-  daemon_words
-  "${as_daemon[@]}" xscreensaver --no-splash --verbose >"$work/xscreensaver.log" 2>&1 &
-  started+=($!)
-  wait_until 10 xscreensaver_answers || abort "xscreensaver did not answer within 10 s: $(tail -n 5 "$work/xscreensaver.log")"
+  start_xscreensaver
 
   xscreensaver_command -activate
   expect_saver "-activate" "$program"
@@ -327,6 +332,9 @@ run_xscreensaver_settings() {
     skip "cannot lay the install over /usr in a mount namespace: $(cat "$work/overlay.err")"
   xscreensaver_file "aokiri -root"
   own_home
+  # Without a daemon the settings program puts a warning over the preview
+  # pane, which a shot of the pane would take in, sooner or later.
+  start_xscreensaver
   # A GTK program: a session bus of its own, ended with it, rather than one
   # that D-Bus would launch and leave behind.
   "${in_usr_overlay[@]}" dbus-run-session -- xscreensaver-settings >"$work/settings.log" 2>&1 &
