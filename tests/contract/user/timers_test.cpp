@@ -11,25 +11,69 @@ using namespace recording;
 
 // ---- Timers ---------------------------------------------------------------
 
+// The order of two ticks is defined only while the thread takes each tick
+// before the next falls due: the ticks below fall due 50 ms apart at the
+// least. On Wine's real clock a busy machine can hold the thread longer, so
+// a run whose ticks came late says nothing and is made again.
+constexpr DWORD kLateness = 40;
+constexpr int kRuns = 5;
+
+// Runs the loop until `count` messages were heard, adding each one's time
+// since `start` to `at`.
+void PumpTimed(size_t count, DWORD start, std::vector<DWORD>& at)
+{
+    MSG message;
+    while (heard.size() < count && GetMessageA(&message, nullptr, 0, 0)) {
+        DispatchMessageA(&message);
+        while (at.size() < heard.size()) at.push_back(GetTickCount() - start);
+    }
+}
+
+bool OnTime(const std::vector<DWORD>& at, const std::vector<DWORD>& due)
+{
+    if (at.size() != due.size()) return false;
+    for (size_t i = 0; i < due.size(); ++i)
+        if (at[i] > due[i] + kLateness) return false;
+    return true;
+}
+
 TEST_F(WindowSystem, TimersTickInTheOrderTheyFallDue)
 {
-    // Due at 100, 200, 300, 350, 400 and 500 ms: never two at once.
-    ASSERT_EQ(SetTimer(window, 1, 100, nullptr), 1u);
-    ASSERT_EQ(SetTimer(window, 2, 350, nullptr), 2u);
-    Pump(6);
-    EXPECT_EQ(heard, (std::vector<std::string>{"timer 1", "timer 1", "timer 1", "timer 2", "timer 1", "timer 1"}));
+    for (int run = 0; run < kRuns; ++run) {
+        heard.clear();
+        const DWORD start = GetTickCount();
+        ASSERT_EQ(SetTimer(window, 1, 100, nullptr), 1u);
+        ASSERT_EQ(SetTimer(window, 2, 350, nullptr), 2u);
+        std::vector<DWORD> at;
+        PumpTimed(6, start, at);
+        KillTimer(window, 1);
+        KillTimer(window, 2);
+        if (!OnTime(at, {100, 200, 300, 350, 400, 500})) continue;
+        EXPECT_EQ(heard, (std::vector<std::string>{"timer 1", "timer 1", "timer 1", "timer 2", "timer 1", "timer 1"}));
+        return;
+    }
+    FAIL() << "no run of " << kRuns << " took its ticks within " << kLateness << " ms of their time";
 }
 
 TEST_F(WindowSystem, ATimerSetAgainStartsAnewAndAKilledOneStops)
 {
-    ASSERT_EQ(SetTimer(window, 5, 100, nullptr), 5u);
-    ASSERT_EQ(SetTimer(window, 6, 450, nullptr), 6u);
-    ASSERT_EQ(SetTimer(window, 5, 200, nullptr), 5u);  // the same timer, now every 200 ms
-    Pump(2);
-    EXPECT_TRUE(KillTimer(window, 5));
-    EXPECT_FALSE(KillTimer(window, 5));
-    Pump(3);
-    EXPECT_EQ(heard, (std::vector<std::string>{"timer 5", "timer 5", "timer 6"}));
+    for (int run = 0; run < kRuns; ++run) {
+        heard.clear();
+        const DWORD start = GetTickCount();
+        ASSERT_EQ(SetTimer(window, 5, 100, nullptr), 5u);
+        ASSERT_EQ(SetTimer(window, 6, 450, nullptr), 6u);
+        ASSERT_EQ(SetTimer(window, 5, 200, nullptr), 5u);  // the same timer, now every 200 ms
+        std::vector<DWORD> at;
+        PumpTimed(2, start, at);
+        EXPECT_TRUE(KillTimer(window, 5));
+        EXPECT_FALSE(KillTimer(window, 5));
+        PumpTimed(3, start, at);
+        KillTimer(window, 6);
+        if (!OnTime(at, {200, 400, 450})) continue;
+        EXPECT_EQ(heard, (std::vector<std::string>{"timer 5", "timer 5", "timer 6"}));
+        return;
+    }
+    FAIL() << "no run of " << kRuns << " took its ticks within " << kLateness << " ms of their time";
 }
 
 TEST_F(WindowSystem, AThreadTimerCallsItsProcedureWithItsOwnIdentifier)
