@@ -7,10 +7,12 @@
 # Natively the monitors then change while it runs: without B the frames are
 # laid out on A alone and B's area is erased; a monitor C added elsewhere
 # shows its own frame. (Wine reads the monitors once, as it starts.)
-#   monitors.sh PLATFORM SAVER FRAMES_DIR
+# The behaviour suite's monitor cases run on the same two monitors.
+#   monitors.sh PLATFORM SAVER FRAMES_DIR TESTS
 # PLATFORM wine: SAVER is the win64 aokiri.scr, run in a copy of WINEPREFIX;
-# native: build/native/aokiri. An X server of the script's own; the tests'
-# DISPLAY and prefix are not touched.
+# native: build/native/aokiri, with the suite on its X11 backend. TESTS is
+# the behaviour suite's program. An X server of the script's own; the
+# tests' DISPLAY and prefix are not touched.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 skip_without_xvfb
@@ -18,8 +20,8 @@ command -v xrandr >/dev/null || {
   echo "SKIP: xrandr is not installed (Debian: x11-xserver-utils); it splits the X server into monitors"
   exit "$AOKIRI_SKIPPED"
 }
-[ $# -eq 3 ] || { echo "usage: $0 PLATFORM SAVER FRAMES_DIR" >&2; exit 2; }
-saver=$(realpath "$2") frames=$(realpath "$3")
+[ $# -eq 4 ] || { echo "usage: $0 PLATFORM SAVER FRAMES_DIR TESTS" >&2; exit 2; }
+saver=$(realpath "$2") frames=$(realpath "$3") tests=$(realpath "$4")
 far_frames=("$frames"/BITMAP0[012].bmp)
 work=$(mktemp -d)
 kept="/tmp/monitors-e2e/$1"  # the screenshots, when a check fails
@@ -71,6 +73,18 @@ if on_wine; then
 fi
 # The copied prefix may hold the settings another test left.
 no_settings
+
+# The monitor calls, as the behaviour suite checks them, on these monitors.
+monitor_calls() {
+  local log="$work/monitor-calls.txt"
+  if on_wine; then
+    "$AOKIRI_WINE" "$tests" --gtest_filter='Monitors.*' >"$log" 2>&1
+  else
+    AOKIRI_VIDEO=x11 AOKIRI_CONFIG_DIR="$work/config" "$tests" --gtest_filter='Monitors.*' >"$log" 2>&1
+  fi && grep -q '^\[  PASSED  \] 3 tests' "$log" && pass "the monitor calls on two monitors" ||
+    { fail "the monitor calls on two monitors:"; grep -E 'Failure|Expected|Which is|actual|\[  FAILED' "$log" | head -n 20; }
+}
+monitor_calls
 
 # expect_frame_alone SHOT MONITOR GEOMETRY X Y: a frame stands unscaled at
 # (X, Y) on the monitor (WIDTHxHEIGHT+X+Y), black around it.

@@ -1,6 +1,8 @@
 // The monitors and the virtual screen as a program finds them, the same way
 // on Windows (Wine) and on the Linux layer: the monitor call looked up in
-// user32 at run time, the virtual screen's metrics, a clip rectangle.
+// user32 at run time, the virtual screen's metrics, a clip rectangle. The
+// suites run them on one screen; they run again on several monitors (the
+// monitors scenario, and the headless screen of three).
 
 #include "support/monitors.h"
 
@@ -49,6 +51,18 @@ TEST(Monitors, AClipRectangleListsWhatOfEachLiesInside)
     const int right = GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN);
     const RECT beyond = {right + 10, 0, right + 20, 10};
     EXPECT_TRUE(ListMonitors(&beyond).empty());
+
+    // Across the primary's right edge: its part on each monitor there (on
+    // two monitors side by side, one on each).
+    const int edge = GetSystemMetrics(SM_CXSCREEN);
+    const RECT across = {edge - 10, 20, edge + 10, 30};
+    std::vector<std::vector<LONG>> parts, listed;
+    for (const RECT& monitor : ListMonitors()) {
+        RECT part;
+        if (IntersectRect(&part, &monitor, &across)) parts.push_back(Corners(part));
+    }
+    for (const RECT& piece : ListMonitors(&across)) listed.push_back(Corners(piece));
+    EXPECT_EQ(listed, parts);
 }
 
 }  // namespace
