@@ -443,19 +443,18 @@ wait_ticks() {
 }
 
 # most_mapped TICKS: the most of the saver's memfds that sway maps in
-# samples over that many ticks; every sample in $samples. A buffer can be
-# on its way in or out at any one sample: the most over several ticks is
-# what the saver keeps.
+# samples over that many ticks, in $most, and every sample in $samples. A
+# buffer can be on its way in or out at any one sample: the most over
+# several ticks is what the saver keeps.
 most_mapped() {
-  local until=$(($(date +%s%N) + $1 * 400000000)) most=0 now
-  samples=''
+  local until=$(($(date +%s%N) + $1 * 400000000)) now
+  most=0 samples=''
   while [ "$(date +%s%N)" -lt "$until" ] && running; do
     now=$(mapped_buffers)
     samples+=" $now"
     [ "$now" -gt "$most" ] && most=$now
     sleep 0.1
   done
-  echo "$most"
 }
 
 # Bouncing at the fast speed, so that each tick also lays a strip of the
@@ -473,7 +472,7 @@ motion_settings() {
 # A leak grows with the ticks: after LAST ticks sway soon maps no more of
 # the saver's memfds than it did at most over the five ticks from FIRST.
 buffers() {
-  local first last early
+  local first last early most samples
   read -r first last <<<"${AOKIRI_E2E_TICKS:-20 100}"
   set_output HEADLESS-1 1024x768 0 0
   bouncing_settings
@@ -481,7 +480,8 @@ buffers() {
   expect_output start HEADLESS-1 shows_picture_on_1024x768 || return
   first_frame=$(date +%s%N)
   wait_ticks "$first"
-  early=$(most_mapped 5)
+  most_mapped 5
+  early=$most
   [ "$early" -gt 0 ] && pass "over ticks $first to $((first + 5)) sway maps at most $early of the saver's memfds ($samples)" ||
     fail "over ticks $first to $((first + 5)) sway maps no memfd named aokiri-...: the check below could not fail"
   wait_ticks "$last"
@@ -489,8 +489,8 @@ buffers() {
   if wait_until 4 eval '[ "$(mapped_buffers)" -le "$early" ]'; then
     pass "after $last ticks sway maps no more of them than at most after $first"
   else
-    most_mapped 1 >/dev/null
-    fail "after $last ticks sway maps more of the saver's memfds than the $early at most after $first, for 10 ticks:$samples"
+    most_mapped 1
+    fail "after $last ticks sway maps more of the saver's memfds than the $early at most after $first, still after 4 s:$samples"
   fi
   picture_changes HEADLESS-1 1024x768+0+0 2 && pass "after $last ticks it still moves" ||
     { running && fail "after $last ticks the picture stopped" || saver_ended "after $last ticks"; }
