@@ -35,6 +35,10 @@
 #   moving         at 4 pixels a tick, a diagonal bounce and then a lap of
 #                  the edges: each shot, pixel for pixel, the frame at its
 #                  place and every strip its moves left behind
+#   moving_weston  the same under weston, whose renderer reads the whole
+#                  buffer shown: a strip that the saver's copy between its
+#                  buffers missed shows there (sway keeps its own copy of
+#                  what was not damaged, which hides it)
 #   settings_dialog  /c driven by keys (common.sh's DIALOG_KEY_CASES, typed
 #                  by wtype): exit codes and the file written
 # As full-screen xdg_toplevels:
@@ -149,7 +153,8 @@ bare_nested() {
 # bare_weston: weston's output shows the background below its panel.
 bare_weston() {
   shoot_weston "$work/bare-weston.png" || { bare_report="no shot of weston"; return 1; }
-  bare "$work/bare-weston.png" "weston's output below its panel" 1024x704+0+64
+  bare "$work/bare-weston.png" "weston's output below its panel" \
+    "$(identify -format '%w' "$work/bare-weston.png")x$(($(identify -format '%h' "$work/bare-weston.png") - 64))+0+64"
 }
 
 # expect_close WHAT: the saver ends with exit code 0 within CLOSE_SECONDS.
@@ -527,20 +532,34 @@ trail_left() {
 # to -4 by tick 19: both turns on both axes by tick 21. Mode 5: one lap
 # round the four edges is 2 x (32 + 32) / 4 - 3 = 29 ticks; tick 31 is on
 # the top edge again.
+# moving [-- weston]: under sway, whose renderer takes only the damaged
+# part of a buffer into the picture it keeps, or under weston in a window
+# of sway, whose renderer reads the whole buffer shown, so that a strip
+# missing from it shows.
 moving() {
-  local walk name
+  local walk name on=()
   local -a frame_ppms
   for name in 0 1 2; do
     convert "${far_frames[$name]}" "$work/frame$name.ppm" || abort "convert could not make a PPM of ${far_frames[$name]}"
     frame_ppms+=("$work/frame$name.ppm")
   done
-  set_output HEADLESS-1 "$MOVING_OUTPUT" 0 0
+  if [ "${1:-}" = -- ]; then
+    set_output HEADLESS-1 1024x768 0 0
+    start_weston ${MOVING_OUTPUT/x/ }
+    on=(-- weston)
+  else
+    set_output HEADLESS-1 "$MOVING_OUTPUT" 0 0
+  fi
   for walk in "bounce 1 21" "edges 5 31"; do
     read -r name trail_mode trail_wanted <<<"$walk"
     motion_settings 4 "$trail_mode"
     trail_started=$(date +%s%N)
-    start_saver /s
-    expect_output "$name" HEADLESS-1 trail_left || { running || return; }
+    start_saver /s "${on[@]}"
+    if [ "${#on[@]}" -gt 0 ]; then
+      shot_until "$name" shoot_weston trail_left || { running || return; }
+    else
+      expect_output "$name" HEADLESS-1 trail_left || { running || return; }
+    fi
     end_by_key "a key ($name)"
   done
 }
@@ -701,6 +720,7 @@ case "$scenario" in
   output_added) output_added ;;
   output_removed) output_removed ;;
   moving) moving ;;
+  moving_weston) moving -- weston ;;
   key | click | travel4 | travel5) close_rule "$scenario" ;;
   focus) focus ;;
   scales) scales ;;
