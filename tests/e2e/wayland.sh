@@ -125,8 +125,10 @@ start_saver() {
 bare() {
   local box
   [ "$(background_pixels "$1" "${3:-}")" = "$(convert "$1" ${3:+-crop "$3"} -format '%[fx:w*h]' info:)" ] && return 0
-  box=$(convert "$1" ${3:+-crop "$3" +repage} -fill black -opaque "$AOKIRI_BACKGROUND" -fill white +opaque black \
-        -format '%@' info:)
+  # Other colours white, the background black, in a black border: the box
+  # of what is white.
+  box=$(convert "$1" ${3:+-crop "$3" +repage} -fill white +opaque "$AOKIRI_BACKGROUND" -fill black -opaque "$AOKIRI_BACKGROUND" \
+        -bordercolor black -border 1 -format '%@' info:)
   [[ "$box" =~ ^([0-9]+)x([0-9]+)\+ ]] && [ "${BASH_REMATCH[1]}" -le 32 ] && [ "${BASH_REMATCH[2]}" -le 32 ] && return 0
   bare_report="$2 shows more than the background and the pointer: other colours over $box"
   return 1

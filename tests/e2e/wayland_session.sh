@@ -47,15 +47,14 @@ session_start() {
 }
 
 # wait_until SECONDS COMMAND...: true once COMMAND succeeds, trying every
-# 0.1 s; false after SECONDS.
+# 0.1 s; false once SECONDS have gone by (however long each try takes).
 wait_until() {
-  local tries=$(($1 * 10))
+  local until=$(($(date +%s%N) + $1 * 1000000000))
   shift
-  for _ in $(seq "$tries"); do
-    "$@" && return 0
+  until "$@"; do
+    [ "$(date +%s%N)" -lt "$until" ] || return 1
     sleep 0.1
   done
-  return 1
 }
 
 # The session's user and environment, for in_session and session_start.
