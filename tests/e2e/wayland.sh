@@ -119,9 +119,9 @@ start_saver() {
 }
 
 # bare SHOT WHAT [CROP]: the shot (or CROP of it) shows the background
-# alone, but for the pointer's image (at most 32 x 32), which sway and
-# weston draw over the background, and the saver hides; as $bare_report
-# when not.
+# alone, but for the pointer's image (at most 64 x 64, at an output scale
+# of 2), which sway and weston draw over the background, and the saver
+# hides; as $bare_report when not.
 bare() {
   local box
   [ "$(background_pixels "$1" "${3:-}")" = "$(convert "$1" ${3:+-crop "$3"} -format '%[fx:w*h]' info:)" ] && return 0
@@ -129,7 +129,7 @@ bare() {
   # of what is white.
   box=$(convert "$1" ${3:+-crop "$3" +repage} -fill white +opaque "$AOKIRI_BACKGROUND" -fill black -opaque "$AOKIRI_BACKGROUND" \
         -bordercolor black -border 1 -format '%@' info:)
-  [[ "$box" =~ ^([0-9]+)x([0-9]+)\+ ]] && [ "${BASH_REMATCH[1]}" -le 32 ] && [ "${BASH_REMATCH[2]}" -le 32 ] && return 0
+  [[ "$box" =~ ^([0-9]+)x([0-9]+)\+ ]] && [ "${BASH_REMATCH[1]}" -le 64 ] && [ "${BASH_REMATCH[2]}" -le 64 ] && return 0
   bare_report="$2 shows more than the background and the pointer: other colours over $box"
   return 1
 }
