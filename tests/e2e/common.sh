@@ -75,6 +75,38 @@ expect_settings() {
 
 expect_no_settings() { [ ! -e "$(settings_path)" ] && pass "$1: writes nothing" || fail "$1: wrote a file"; }
 
+expect_code() { [ "$code" = "$2" ] && pass "$1: exit code $2" || fail "$1: exit code $code, expected $2"; }
+
+# The settings dialog (/c) ended by keys, one case a line: its name, the
+# keys (X keysym names, as xdotool and wtype -k take them), the exit code,
+# and the values then in the settings file (SPEED MOVING SOUND DISTANCE),
+# or "none" for no file. The focus starts on OK; Tab goes on to Cancel,
+# then to the checked speed; five tabs reach the distance group, where up
+# chooses the near view.
+DIALOG_KEY_CASES=(
+  "enter                    | Return                        | 1 | 2 0 1 1"
+  "escape                   | Escape                        | 0 | none"
+  "arrow in the speed group | Tab Tab Down Return           | 1 | 1 0 1 1"
+  "space on Cancel          | Tab space                     | 0 | none"
+  "near view by keys        | Tab Tab Tab Tab Tab Up Return | 1 | 2 0 1 0"
+)
+
+# dialog_key_cases OPEN_AND_TYPE: each case of DIALOG_KEY_CASES, its
+# dialog opened without a settings file and the keys sent by
+# OPEN_AND_TYPE NAME KEY..., which leaves the exit code in $code.
+dialog_key_cases() {
+  local row name keys want settings
+  for row in "${DIALOG_KEY_CASES[@]}"; do
+    IFS='|' read -r name keys want settings <<<"$row"
+    name=$(xargs <<<"$name") settings=$(xargs <<<"$settings")
+    # shellcheck disable=SC2086  # the keys are words
+    "$1" "$name" $keys
+    expect_code "$name" "$(xargs <<<"$want")"
+    # shellcheck disable=SC2086
+    if [ "$settings" = none ]; then expect_no_settings "$name"; else expect_settings "$name" $settings; fi
+  done
+}
+
 # A Unix path as Wine's drive Z: names it.
 windows_path() { local p="${1//\//\\}"; echo "Z:$p"; }
 

@@ -96,11 +96,7 @@ dialog() {
   code=$?
 }
 
-expect_code() { [ "$code" = "$2" ] && pass "$1: exit code $2" || fail "$1: exit code $code, expected $2"; }
-
 # ACTIONs
-keys() { press "$@"; }
-
 # expect_painted WINDOW PICTURE: the dialog shows its icons and picture,
 # kept as PICTURE.
 expect_painted() {
@@ -139,27 +135,11 @@ expect_near_view_shown() {
     fail "the next /s shows no near frame (BITMAP03-05) in the centre"
 }
 
-dialog enter painted_then "$work/settings-dialog.png" Return
-expect_code enter 1
-expect_settings enter 2 0 1 1
-
-dialog escape keys Escape
-expect_code escape 0
-expect_no_settings escape
-
-# The focus starts on OK; Tab goes on to Cancel, then to the checked speed.
-dialog "arrow in the speed group" keys Tab Tab Down Return
-expect_code "arrow in the speed group" 1
-expect_settings "arrow in the speed group" 1 0 1 1
-
-dialog "space on Cancel" keys Tab space
-expect_code "space on Cancel" 0
-expect_no_settings "space on Cancel"
-
-# Five tabs reach the distance group; up chooses the near view.
-dialog "near view by keys" keys Tab Tab Tab Tab Tab Up Return
-expect_code "near view by keys" 1
-expect_settings "near view by keys" 2 0 1 0
+# The cases by keys, common.sh's DIALOG_KEY_CASES, each typed by xdotool
+# once the dialog shows its icons and picture (kept for the comparison in
+# English below).
+keys_when_painted() { dialog "$1" painted_then "$work/settings-dialog.png" "${@:2}"; }
+dialog_key_cases keys_when_painted
 
 dialog "near view by a click" near_view_then_enter
 expect_code "near view by a click" 1

@@ -4,15 +4,20 @@
 # headless backend, where the saver covers each output with a layer
 # surface, and weston, which has no layer shell, so that the saver is a
 # full-screen xdg_toplevel there, as under GNOME.
-#   wayland.sh SCENARIO SAVER FRAMES_DIR POINTER_HELPER
+#   wayland.sh SCENARIO SAVER FRAMES_DIR POINTER_HELPER TRAIL_CHECK
 # SAVER is build/native/aokiri, FRAMES_DIR holds BITMAP00.bmp to
-# BITMAP05.bmp, POINTER_HELPER is the tests' virtual pointer.
+# BITMAP05.bmp, POINTER_HELPER is the tests' virtual pointer, TRAIL_CHECK
+# the tests' aokiri_trail_check.
+# Every output shows a magenta background before the saver starts, and
+# every shot of the saver shows none of it left.
 # Scenarios under sway:
 #   session        the session's own tools against stock clients, no saver
 #   session_weston the same for weston in a window of sway
 #   monitors       1024 x 768 and 800 x 600 side by side: the frame at the
 #                  centre of one, averaged over the other; a key ends it
 #   output_added   an output that comes while it runs gets its own frame
+#   output_removed one of two outputs goes (a nested sway's): the other
+#                  keeps its frame and frames, and a key ends the saver
 #   scales         the frame pixel for pixel at output scales 1, 2 and 1.5
 #   key, click     end it with exit code 0 (a keyboard that comes and
 #                  goes without a key does not)
@@ -27,7 +32,15 @@
 #                  after 100 ticks than after 20
 #   round_trips    bouncing: after the two round trips of its start, the
 #                  saver makes none, as it asks where the pointer is or draws
-#   settings_dialog  /c driven by keys: exit codes and the file written
+#   moving         at 4 pixels a tick, a diagonal bounce and then a lap of
+#                  the edges: each shot, pixel for pixel, the frame at its
+#                  place and every strip its moves left behind
+#   moving_weston  the same under weston, whose renderer reads the whole
+#                  buffer shown: a strip that the saver's copy between its
+#                  buffers missed shows there (sway keeps its own copy of
+#                  what was not damaged, which hides it)
+#   settings_dialog  /c driven by keys (common.sh's DIALOG_KEY_CASES, typed
+#                  by wtype): exit codes and the file written
 # As full-screen xdg_toplevels:
 #   xdg_monitors   under sway with its layer shell hidden from the saver
 #                  (AOKIRI_WAYLAND_NO_LAYER_SHELL): one on each output, as
@@ -35,13 +48,15 @@
 #   xdg_key        weston in a sway window, passing sway's keyboard on:
 #                  the frame at the centre, a key ends it
 #   xdg_focus      there, another program's window ending it
-# Skips, saying why, when a compositor cannot start or the saver has no
-# Wayland backend.
+# Skips, saying why, when a compositor or a tool is not installed; fails
+# when one that is installed cannot start, and when the saver has no
+# Wayland backend (the build always makes it).
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/wayland_session.sh"
-[ $# -eq 4 ] || { echo "usage: $0 SCENARIO SAVER FRAMES_DIR POINTER_HELPER" >&2; exit 2; }
+[ $# -eq 5 ] || { echo "usage: $0 SCENARIO SAVER FRAMES_DIR POINTER_HELPER TRAIL_CHECK" >&2; exit 2; }
 scenario="$1" saver=$(realpath "$2") frames=$(realpath "$3") pointer_helper=$(realpath -m "$4")
+trail_check=$(realpath -m "$5")
 far_frames=("$frames"/BITMAP0[012].bmp)
 work=$(mktemp -d)
 kept="/tmp/wayland-e2e/$scenario"  # the screenshots, when a check fails
@@ -81,21 +96,67 @@ finish() {
 
 # ---- the saver in the session ------------------------------------------------
 
-# start_saver ARGUMENT... [-- weston | -- xdg]: the saver on its Wayland
-# backend, as a client of sway or, with `-- weston`, of the weston in the
-# session; with `-- xdg`, of sway without its layer shell. Its settings in
-# the session's config folder.
+# start_saver ARGUMENT... [-- weston | -- xdg | -- nested]: the saver on its
+# Wayland backend, as a client of sway or, with `-- weston`, of the weston in
+# the session; with `-- xdg`, of sway without its layer shell; with
+# `-- nested`, of the sway nested in it. Its settings in
+# the session's config folder. Unless a saver of the script's runs already,
+# first waits until the compositor shows nothing but the background, so
+# that the checks after it know the background is there to be covered.
 start_saver() {
-  local run=("${session[@]}")
+  local run=("${session[@]}") bare=bare_outputs
   case "${*: -2}" in
-    "-- weston") run+=(WAYLAND_DISPLAY="$weston_display"); set -- "${@:1:$(($# - 2))}" ;;
+    "-- weston") run+=(WAYLAND_DISPLAY="$weston_display"); bare=bare_weston; set -- "${@:1:$(($# - 2))}" ;;
     "-- xdg") run+=(AOKIRI_WAYLAND_NO_LAYER_SHELL=1); set -- "${@:1:$(($# - 2))}" ;;
+    "-- nested") run+=("${nested[@]}"); bare=bare_nested; set -- "${@:1:$(($# - 2))}" ;;
   esac
+  running || wait_until 10 "$bare" || fail "before the saver's start the background does not show: $bare_report"
   # WAYLAND_DEBUG, when the test runs with it, goes on to the saver: its
   # protocol log joins the saver's output, shown when a check fails.
   [ -n "${WAYLAND_DEBUG:-}" ] && run+=(WAYLAND_DEBUG="$WAYLAND_DEBUG")
   "${run[@]}" AOKIRI_VIDEO=wayland AOKIRI_CONFIG_DIR="$AOKIRI_CONFIG_DIR" "$session_saver" "$@" >>"$saver_log" 2>&1 &
   saver_pid=$!
+}
+
+# bare SHOT WHAT [CROP]: the shot (or CROP of it) shows the background
+# alone, but for the pointer's image (at most 64 x 64, at an output scale
+# of 2), which sway and weston draw over the background, and the saver
+# hides; as $bare_report when not.
+bare() {
+  local box
+  [ "$(background_pixels "$1" "${3:-}")" = "$(convert "$1" ${3:+-crop "$3"} -format '%[fx:w*h]' info:)" ] && return 0
+  # Other colours white, the background black, in a black border: the box
+  # of what is white.
+  box=$(convert "$1" ${3:+-crop "$3" +repage} -fill white +opaque "$AOKIRI_BACKGROUND" -fill black -opaque "$AOKIRI_BACKGROUND" \
+        -bordercolor black -border 1 -format '%@' info:)
+  [[ "$box" =~ ^([0-9]+)x([0-9]+)\+ ]] && [ "${BASH_REMATCH[1]}" -le 64 ] && [ "${BASH_REMATCH[2]}" -le 64 ] && return 0
+  bare_report="$2 shows more than the background and the pointer: other colours over $box"
+  return 1
+}
+
+# bare_outputs: every output of sway's shows the background alone.
+bare_outputs() {
+  local name geometry
+  while read -r name geometry; do
+    shoot_output "$name" "$work/bare-$name.png" || { bare_report="no shot of $name"; return 1; }
+    bare "$work/bare-$name.png" "$name ($geometry)" || return 1
+  done < <(output_geometries)
+}
+
+# bare_nested: every output of the nested sway shows the background alone.
+bare_nested() {
+  local name
+  for name in $(nested_outputs); do
+    shoot_nested "$name" "$work/bare-$name.png" || { bare_report="no shot of $name"; return 1; }
+    bare "$work/bare-$name.png" "$name" || return 1
+  done
+}
+
+# bare_weston: weston's output shows the background below its panel.
+bare_weston() {
+  shoot_weston "$work/bare-weston.png" || { bare_report="no shot of weston"; return 1; }
+  bare "$work/bare-weston.png" "weston's output below its panel" \
+    "$(identify -format '%w' "$work/bare-weston.png")x$(($(identify -format '%h' "$work/bare-weston.png") - 64))+0+64"
 }
 
 # expect_close WHAT: the saver ends with exit code 0 within CLOSE_SECONDS.
@@ -119,6 +180,7 @@ expect_output() {
 expect_frame_alone() {
   local shot="$1" x="$3" y="$4" mw mh
   IFS='x' read -r mw mh <<<"$2"
+  expect_covered "$shot" "the output"
   expect_one_of_frames "$shot" "$x" "$y" "${far_frames[@]}"
   expect_black "$shot" "${x}x$mh+0+0" "left of the frame"
   expect_black "$shot" "$((mw - x - 480))x$mh+$((x + 480))+0" "right of the frame"
@@ -131,23 +193,29 @@ expect_frame_alone() {
 # frame at its centre.
 centred_on_1024x768() { expect_frame_alone "$1" 1024x768 272 64; }
 stretched_on_800x600() {
+  expect_covered "$1" "the output"
   expect_frame "$1" "the frame" 0 0 800 600
   expect_averaged_frame "$1" 800x600+0+0 "${far_frames[@]}"
 }
 centred_on_640x700() { expect_frame_alone "$1" 640x700 80 30; }
-shows_picture_on_1024x768() { expect_picture "$1" 1024x768+0+0 "the output"; }
+shows_picture_on_1024x768() { expect_covered "$1" "the output"; expect_picture "$1" 1024x768+0+0 "the output"; }
 centred_on_1200x900() { expect_frame_alone "$1" 1200x900 360 130; }
 
 # picture_changes OUTPUT CROP TIMES: true once that part of the output has
 # changed TIMES times while the saver runs, so that it has gone through as
 # many ticks and handled whatever input came before them; false when it
 # ended first, or after 10 s.
-picture_changes() {
-  local changes=0 last now
-  last=$(shoot_output "$1" /dev/stdout | convert png:- -crop "$2" rgb:- | md5sum)
+picture_changes() { picture_changes_with shoot_output "$@"; }
+
+# picture_changes_with SHOOTER OUTPUT CROP TIMES: the same, with the shots
+# of SHOOTER (shoot_output or shoot_nested).
+picture_changes_with() {
+  local changes=0 last now shooter="$1"
+  shift
+  last=$("$shooter" "$1" /dev/stdout | convert png:- -crop "$2" rgb:- | md5sum)
   for _ in $(seq 50); do
     running || return 1
-    now=$(shoot_output "$1" /dev/stdout | convert png:- -crop "$2" rgb:- | md5sum)
+    now=$("$shooter" "$1" /dev/stdout | convert png:- -crop "$2" rgb:- | md5sum)
     [ "$now" != "$last" ] && { changes=$((changes + 1)); last="$now"; }
     [ "$changes" -ge "$3" ] && return 0
     sleep 0.2
@@ -177,7 +245,9 @@ session_check() {
   wait_until 10 eval '[ "$(focused_window)" = EventDemo ]' && pass "the demo has the keyboard" ||
     fail "the demo never got the keyboard (focused: '$(focused_window)')"
   shoot_output HEADLESS-1 "$work/demo.png" && expect_picture "$work/demo.png" 1024x768+0+0 "the demo's output"
-  shoot_output "$second" "$work/second.png" && expect_black "$work/second.png" 800x600+0+0 "the empty output"
+  shoot_output "$second" "$work/second.png" &&
+    { [ "$(background_pixels "$work/second.png")" = $((800 * 600)) ] && pass "the empty output shows the background alone" ||
+        fail "the empty output shows $((800 * 600 - $(background_pixels "$work/second.png"))) pixels other than the background"; }
   type_keys b
   wait_until 5 grep -q 'unicode: 98, state: pressed' "$log" && pass "wtype's key pressed reaches the demo" ||
     fail "no key press at the demo: $(cat "$log")"
@@ -214,6 +284,7 @@ weston_demo_shown() {
   [ "$size" = 1024x768 ] && pass "weston's shot is 1024x768" || fail "weston's shot is $size"
   [ "$(convert "$1" -fill black +opaque red -format '%[fx:int(255*maxima)]' info:)" -gt 0 ] &&
     pass "the demo's red square in weston's shot" || fail "no red in weston's shot"
+  [ "$(background_pixels "$1")" -gt 0 ] && pass "weston's background shows" || fail "no background in weston's shot"
 }
 
 start_full_screen() {
@@ -299,12 +370,11 @@ focus() {
     expect_close "another program's layer surface taking the keyboard"
   else
     # sway 1.7 keeps the keyboard on the oldest exclusive surface of the
-    # overlay layer: nothing can take it from the saver there.
-    local said; said=$(tr '\n' ' ' <"$log")
+    # overlay layer: the saver keeps it, draws on, and a key still ends it.
+    # (The loss of the keyboard is tested as an xdg_toplevel: xdg_focus.)
+    echo "the other layer surface never got the keyboard (it said: $(tr '\n' ' ' <"$log"))"
     expect_running "the other layer surface, which never got the keyboard"
-    end_by_key
-    [ "$failures" -eq 0 ] && skip_session "sway never gave the other layer surface the keyboard in 5 s" \
-      "(it said: $said); the loss of the keyboard is tested as an xdg_toplevel (xdg_focus)"
+    end_by_key "a key, with the other layer surface over the saver"
   fi
 }
 
@@ -379,17 +449,37 @@ wait_ticks() {
   while [ "$(date +%s%N)" -lt "$until" ] && running; do sleep 0.5; done
 }
 
+# most_mapped TICKS: the most of the saver's memfds that sway maps in
+# samples over that many ticks, in $most, and every sample in $samples. A
+# buffer can be on its way in or out at any one sample: the most over
+# several ticks is what the saver keeps.
+most_mapped() {
+  local until=$(($(date +%s%N) + $1 * 400000000)) now
+  most=0 samples=''
+  while [ "$(date +%s%N)" -lt "$until" ] && running; do
+    now=$(mapped_buffers)
+    samples+=" $now"
+    [ "$now" -gt "$most" ] && most=$now
+    sleep 0.1
+  done
+}
+
 # Bouncing at the fast speed, so that each tick also lays a strip of the
 # frame into the surface beneath: both the frames' buffers and the
 # surface's own go to sway and come back. AOKIRI_E2E_TICKS="FIRST LAST"
 # sets when sway's maps are counted (bench/wayland_buffers.sh: 100 1000).
-bouncing_settings() {
-  in_session sh -c "mkdir -p '$AOKIRI_CONFIG_DIR' && printf '[SPEED_SECTION]\nSPEED=4\n[MOVING_SECTION]\nMOVING=1\n' >'$AOKIRI_CONFIG_DIR/Wf_Aokiri.ini'" ||
+bouncing_settings() { motion_settings 4 1; }
+
+# motion_settings SPEED MOVING: the settings file of the session holds them.
+motion_settings() {
+  in_session sh -c "mkdir -p '$AOKIRI_CONFIG_DIR' && printf '[SPEED_SECTION]\nSPEED=$1\n[MOVING_SECTION]\nMOVING=$2\n' >'$AOKIRI_CONFIG_DIR/Wf_Aokiri.ini'" ||
     abort "could not write the session's settings"
 }
 
+# A leak grows with the ticks: after LAST ticks sway soon maps no more of
+# the saver's memfds than it did at most over the five ticks from FIRST.
 buffers() {
-  local first last after_first after_last
+  local first last early most samples
   read -r first last <<<"${AOKIRI_E2E_TICKS:-20 100}"
   set_output HEADLESS-1 1024x768 0 0
   bouncing_settings
@@ -397,20 +487,147 @@ buffers() {
   expect_output start HEADLESS-1 shows_picture_on_1024x768 || return
   first_frame=$(date +%s%N)
   wait_ticks "$first"
-  after_first=$(mapped_buffers)
-  [ "$after_first" -gt 0 ] && pass "after $first ticks sway maps $after_first of the saver's memfds" ||
-    fail "after $first ticks sway maps no memfd named aokiri-...: the check below could not fail"
+  most_mapped 5
+  early=$most
+  [ "$early" -gt 0 ] && pass "over ticks $first to $((first + 5)) sway maps at most $early of the saver's memfds ($samples)" ||
+    fail "over ticks $first to $((first + 5)) sway maps no memfd named aokiri-...: the check below could not fail"
   wait_ticks "$last"
   running || { saver_ended "before $last ticks"; return; }
-  after_last=$(mapped_buffers)
-  [ "$after_last" -le "$after_first" ] &&
-    pass "after $last ticks sway maps $after_last of them, no more than after $first" ||
-    fail "after $last ticks sway maps $after_last of the saver's memfds, $after_first after $first"
+  if wait_until 4 eval '[ "$(mapped_buffers)" -le "$early" ]'; then
+    pass "after $last ticks sway maps no more of them than at most after $first"
+  else
+    most_mapped 1
+    fail "after $last ticks sway maps more of the saver's memfds than the $early at most after $first, still after 4 s:$samples"
+  fi
   picture_changes HEADLESS-1 1024x768+0+0 2 && pass "after $last ticks it still moves" ||
     { running && fail "after $last ticks the picture stopped" || saver_ended "after $last ticks"; }
   end_by_key
 }
 
+# ---- a moving frame ----------------------------------------------------------
+# On an output of 512 x 672 the frame's spans are 32 pixels each way, so at
+# 4 pixels a tick it soon turns at every edge. Each shot is compared, pixel
+# for pixel, with what the ticks so far leave (aokiri_trail_check): the
+# frame of the tick at its place, and every strip a move uncovered keeping
+# the pixels of the frame that stood there, though the saver draws each
+# tick into another of its buffers.
+MOVING_OUTPUT=512x672
+
+# trail_left SHOT: the shot is what ticks 1 to n leave, for an n of at least
+# $trail_wanted, of the walk $trail_mode since $trail_started (date +%s%N).
+trail_left() {
+  local most said tick
+  expect_covered "$1" "the output"
+  # Ticks come 400 ms apart or later, never sooner.
+  most=$((($(date +%s%N) - trail_started) / 400000000 + 2))
+  convert "$1" "$work/trail.ppm" || { fail "convert could not make a PPM of $1"; return; }
+  if said=$("$trail_check" ${MOVING_OUTPUT/x/ } 4 "$trail_mode" "$most" "$work/trail.ppm" "${frame_ppms[@]}"); then
+    tick=$(cut -d' ' -f2 <<<"$said")
+    [ "$tick" -ge "$trail_wanted" ] && pass "$said: the frame and every strip its moves left, pixel for pixel" ||
+      fail "$said, not yet tick $trail_wanted"
+  else
+    fail "$said"
+  fi
+}
+
+# Mode 1 from (0, 0): out by 4 above at once, back, across to x = 36, back
+# to -4 by tick 19: both turns on both axes by tick 21. Mode 5: one lap
+# round the four edges is 2 x (32 + 32) / 4 - 3 = 29 ticks; tick 31 is on
+# the top edge again.
+# moving [-- weston]: under sway, whose renderer takes only the damaged
+# part of a buffer into the picture it keeps, or under weston in a window
+# of sway, whose renderer reads the whole buffer shown, so that a strip
+# missing from it shows.
+moving() {
+  local walk name on=()
+  local -a frame_ppms
+  for name in 0 1 2; do
+    convert "${far_frames[$name]}" "$work/frame$name.ppm" || abort "convert could not make a PPM of ${far_frames[$name]}"
+    frame_ppms+=("$work/frame$name.ppm")
+  done
+  if [ "${1:-}" = -- ]; then
+    set_output HEADLESS-1 1024x768 0 0
+    start_weston ${MOVING_OUTPUT/x/ }
+    on=(-- weston)
+  else
+    set_output HEADLESS-1 "$MOVING_OUTPUT" 0 0
+  fi
+  for walk in "bounce 1 21" "edges 5 31"; do
+    read -r name trail_mode trail_wanted <<<"$walk"
+    motion_settings 4 "$trail_mode"
+    trail_started=$(date +%s%N)
+    start_saver /s "${on[@]}"
+    if [ "${#on[@]}" -gt 0 ]; then
+      shot_until "$name" shoot_weston trail_left || { running || return; }
+    else
+      expect_output "$name" HEADLESS-1 trail_left || { running || return; }
+    fi
+    end_by_key "a key ($name)"
+  done
+}
+
+# ---- an output that goes -----------------------------------------------------
+# sway 1.7 cannot take a headless output away (it fails to commit one
+# disabled), so the outputs here are a second sway's, on its Wayland
+# backend inside the first: each of its outputs is a window of the first,
+# and goes when that window is closed, as a monitor unplugged. WL-1's
+# window fills HEADLESS-1 (1024 x 768) and WL-2's a second output of
+# 800 x 600, so that neither changes size when the other goes.
+nested=()
+start_nested_sway() {
+  local folder="$session_dir/nested" socket ipc
+  session_folder "$folder"
+  cp "$session_dir/sway.config" "$folder/sway.config" && chown "$SESSION_USER" "$folder/sway.config"
+  session_start env XDG_RUNTIME_DIR="$folder" WAYLAND_DISPLAY="$session_dir/$(session_socket)" WLR_BACKENDS=wayland \
+    WLR_WL_OUTPUTS=2 WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$folder/sway.config" \
+    >"$session_dir.nested.log" 2>&1
+  wait_until 10 eval 'ls "$folder"/sway-ipc.*.sock >/dev/null 2>&1' ||
+    abort "the nested sway did not start: $(tail -n 5 "$session_dir.nested.log")"
+  socket=$(cd "$folder" && ls wayland-[0-9]* | grep -v lock | head -n 1)
+  ipc=$(ls "$folder"/sway-ipc.*.sock | head -n 1)
+  nested=(env XDG_RUNTIME_DIR="$folder" WAYLAND_DISPLAY="$socket" SWAYSOCK="$ipc")
+  wait_until 10 eval '[ "$(nested_outputs)" = "WL-1 WL-2" ]' ||
+    abort "the nested sway has not the outputs WL-1 and WL-2: '$(nested_outputs)'"
+  sway_command '[title="^wlroots - WL-2$"] move container to output HEADLESS-2'
+  wait_until 10 eval '[ "$(nested_sizes)" = "WL-1 1024x768 WL-2 800x600" ]' ||
+    abort "the nested outputs are not 1024x768 and 800x600 as their windows: '$(nested_sizes)'"
+}
+
+session_socket() { cd "$session_dir" && ls wayland-[0-9]* | grep -v lock | head -n 1; }
+in_nested() { in_session "${nested[@]}" "$@"; }
+nested_outputs() { in_nested swaymsg -t get_outputs -r 2>/dev/null | jq -r '[.[] | select(.active) | .name] | sort | join(" ")'; }
+nested_sizes() {
+  in_nested swaymsg -t get_outputs -r 2>/dev/null |
+    jq -r '[.[] | select(.active)] | sort_by(.name) | map("\(.name) \(.rect.width)x\(.rect.height)") | join(" ")'
+}
+shoot_nested() { in_nested grim -o "$1" - >"$2"; }
+
+# expect_nested NAME OUTPUT CHECKS: shot_until on an output of the nested sway.
+expect_nested() {
+  eval "shoot_$1() { shoot_nested '$2' \"\$1\"; }"
+  shot_until "$1" "shoot_$1" "$3"
+}
+
+output_removed() {
+  set_output HEADLESS-1 1024x768 0 0
+  local second; second=$(create_output)
+  set_output "$second" 800x600 1024 0
+  start_nested_sway
+  WAYLAND_DEBUG=client start_saver /s -- nested
+  expect_nested start-1 WL-1 centred_on_1024x768 || { running || return; }
+  expect_nested start-2 WL-2 stretched_on_800x600 || { running || return; }
+  sway_command '[title="^wlroots - WL-2$"] kill'
+  wait_until 10 eval '[ "$(nested_outputs)" = WL-1 ]' || { fail "WL-2 did not go: '$(nested_outputs)'"; return; }
+  pass "WL-2 went with its window; WL-1 stays $(nested_sizes)"
+  # The saver hears of it: the output's global goes, and its layer surface there is closed.
+  wait_until 5 grep -q 'wl_registry@[0-9]*\.global_remove(' "$saver_log" && pass "the saver heard WL-2's global go" ||
+    fail "no wl_registry.global_remove in the saver's protocol log"
+  expect_nested after-1 WL-1 centred_on_1024x768 || { running || return; }
+  picture_changes_with shoot_nested WL-1 480x640+272+64 2 && pass "WL-1's frames go on" ||
+    { running && fail "WL-1's frames stopped after WL-2 went" || { saver_ended "after WL-2 went"; return; }; }
+  in_nested wtype a || abort "wtype a failed in the nested sway"
+  expect_close "a key after WL-2 went"
+}
 # The saver's protocol log (WAYLAND_DEBUG) counts the round trips: each
 # sends wl_display.sync. The pointer waits where the saver's surface comes.
 round_trips() {
@@ -453,24 +670,7 @@ dialog() {
   saver_pid=
 }
 
-expect_code() { [ "$code" = "$2" ] && pass "$1: exit code $2" || fail "$1: exit code $code, expected $2"; }
-
-settings_dialog() {
-  dialog enter Return
-  expect_code enter 1
-  expect_settings enter 2 0 1 1
-  dialog escape Escape
-  expect_code escape 0
-  expect_no_settings escape
-  # The focus starts on OK; Tab goes on to Cancel, then to the checked speed.
-  dialog "arrow in the speed group" Tab Tab Down Return
-  expect_code "arrow in the speed group" 1
-  expect_settings "arrow in the speed group" 1 0 1 1
-  # Five tabs reach the distance group; up chooses the near view.
-  dialog "near view by keys" Tab Tab Tab Tab Tab Up Return
-  expect_code "near view by keys" 1
-  expect_settings "near view by keys" 2 0 1 0
-}
+settings_dialog() { dialog_key_cases dialog; }
 
 # Under weston: its whole output, through its screenshooter.
 xdg_shows() { shot_until "$1" shoot_weston centred_on_1024x768; }
@@ -503,12 +703,14 @@ xdg_focus() {
 # ---- the run -----------------------------------------------------------------
 
 if [ "${scenario#session}" = "$scenario" ]; then
-  saver_has_wayland || skip_session "the saver has no Wayland backend: $(AOKIRI_VIDEO=no-such-backend "$saver" /s 2>&1 | tail -n 1)"
+  # The build makes the Wayland backend or fails: a saver without it is a fault.
+  saver_has_wayland || abort "the saver has no Wayland backend: $(AOKIRI_VIDEO=no-such-backend "$saver" /s 2>&1 | tail -n 1)"
 fi
 start_sway
 start_input_devices "$pointer_helper"
 need grim grim
 need convert imagemagick
+[ -x "$trail_check" ] || abort "no trail checker at $trail_check (the build makes it with the Wayland tests)"
 session_saver=$(session_copy "$saver") || abort "could not copy the saver into the session's folder"
 export AOKIRI_CONFIG_DIR="$session_dir/config"
 platform=native
@@ -518,6 +720,9 @@ case "$scenario" in
   session_weston) session_weston_check ;;
   monitors) monitors ;;
   output_added) output_added ;;
+  output_removed) output_removed ;;
+  moving) moving ;;
+  moving_weston) moving -- weston ;;
   key | click | travel4 | travel5) close_rule "$scenario" ;;
   focus) focus ;;
   scales) scales ;;

@@ -56,19 +56,22 @@ session_environment() {
 
 sway_answers() { in_session swaymsg -t get_outputs >/dev/null 2>&1; }
 
-# start_sway: sway on its headless backend, one output HEADLESS-1, a black
-# background without a bar, and no borders, so that a screenshot shows only
-# what clients draw. Skips, saying why, when it cannot start.
+# start_sway: sway on its headless backend, one output HEADLESS-1, a
+# background of AOKIRI_BACKGROUND (a colour the saver never draws: a
+# surface that leaves part of an output bare shows it) without a bar, and no
+# borders, so that a screenshot shows only what clients draw. Skips when sway
+# is not installed; fails, saying why, when it is and cannot start.
 start_sway() {
   local socket ipc
   need sway sway
   need swaymsg sway
+  need swaybg swaybg
   need jq jq
   id "$SESSION_USER" >/dev/null 2>&1 || skip_session "no user $SESSION_USER to run sway as"
   session_dir=$(mktemp -d /tmp/aokiri-wayland.XXXXXX)
   session_folder "$session_dir"
-  cat >"$session_dir/sway.config" <<'EOF'
-output * bg #000000 solid_color
+  cat >"$session_dir/sway.config" <<EOF
+output * bg $AOKIRI_BACKGROUND solid_color
 default_border none
 default_floating_border none
 focus_follows_mouse no
@@ -91,7 +94,7 @@ EOF
     fi
     sleep 0.1
   done
-  skip_session "sway did not start on its headless backend: $(tail -n 5 "$session_dir.sway.log")"
+  abort "sway did not start on its headless backend: $(tail -n 5 "$session_dir.sway.log")"
 }
 
 # sway_command COMMAND...: one sway command; aborts saying why when sway
@@ -141,7 +144,8 @@ shoot_output() { in_session grim -o "$1" - >"$2"; }
 # seat, for the whole session; the pointer at (0, 0) until moved.
 start_input_devices() {
   need wtype wtype
-  [ -x "$1" ] || skip_session "no pointer helper at $1 (the build makes it when wayland-client is there)"
+  # The build makes it whenever it makes the Wayland backend.
+  [ -x "$1" ] || abort "no pointer helper at $1"
   # A wtype that only sleeps, for about a day: a keyboard on the seat.
   session_start wtype -s 86400000
   local pointer
@@ -174,19 +178,22 @@ focused_window() {
 
 # start_weston WIDTH HEIGHT: weston with its desktop shell in a window of
 # the sway session, whose keyboard and pointer it passes on, with the
-# screenshooter allowed (--debug), its socket in $weston_display. (On its
-# headless backend its screenshots come out transparent black wherever a
-# client's XRGB buffer lies, whose unused byte it takes for alpha.) Skips,
-# saying why, when it cannot start.
+# screenshooter allowed (--debug), its socket in $weston_display, and the
+# shell's background AOKIRI_BACKGROUND, as sway's. (On its headless backend
+# its screenshots come out transparent black wherever a client's XRGB
+# buffer lies, whose unused byte it takes for alpha.) Skips when weston is
+# not installed; fails, saying why, when it is and cannot start.
 start_weston() {
-  local log="$session_dir.weston.log"
+  local log="$session_dir.weston.log" config="$session_dir/weston.ini"
   need weston weston
   weston_display=wayland-weston
+  printf '[shell]\nbackground-color=0xff%s\n' "${AOKIRI_BACKGROUND#\#}" >"$config"
+  chown "$SESSION_USER" "$config"
   session_start weston --backend=wayland-backend.so --width="$1" --height="$2" --use-pixman \
-    --socket="$weston_display" --idle-time=0 --debug >"$log" 2>&1
+    --socket="$weston_display" --idle-time=0 --debug --config="$config" >"$log" 2>&1
   weston_pid=$started
   wait_until 20 weston_answers ||
-    skip_session "weston did not start: $(grep -v '^ ' "$log" | tail -n 5)"
+    abort "weston did not start: $(grep -v '^ ' "$log" | tail -n 5)"
 }
 
 weston_answers() { kill -0 "$weston_pid" 2>/dev/null && in_weston weston-info >/dev/null 2>&1; }

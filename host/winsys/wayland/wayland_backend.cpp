@@ -377,16 +377,27 @@ private:
 
     void GlobalRemoved(uint32_t name)
     {
+        const size_t before = panes_.size();
         for (const Output* output : outputs_.Described())
             if (output->name == name) DropPanesOn(output->output);
         outputs_.Remove(name);
+        if (panes_.size() != before) KeyboardAfterPanesWent();
+    }
+
+    // A pane that goes may take the keyboard with it, and sway 1.7 then
+    // gives it to no surface: the panes left ask for it anew.
+    void KeyboardAfterPanesWent()
+    {
+        for (const auto& pane : panes_) pane->AskForKeyboard();
     }
 
     // What the events of one batch add up to. A pane the compositor closed
     // goes before anything draws on it again.
     void AfterEvents()
     {
+        const size_t before = panes_.size();
         DropPanesWhere([](const Pane& pane) { return pane.Closed(); });
+        if (panes_.size() != before) KeyboardAfterPanesWent();
         if (outputs_.TakeChange()) {
             for (HWND window : ScreenWindows()) CoverOutputs(window);
             DeliverDisplayChange();

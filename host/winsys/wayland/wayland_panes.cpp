@@ -365,6 +365,14 @@ bool Pane::ReadPixel(POINT at, uint32_t& pixel) const
     return true;
 }
 
+void Pane::AskForKeyboard()
+{
+    if (!layerSurface_ || !output_) return;
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface_,
+                                                      ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+    commitWanted_ = true;
+}
+
 void Pane::Present()
 {
     if (!configured_) return;

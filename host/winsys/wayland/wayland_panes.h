@@ -93,6 +93,11 @@ public:
     void ImageForgotten(const SharedPixels& image);
     bool ReadPixel(POINT at, uint32_t& pixel) const;
 
+    // A full-screen layer surface asks for the keyboard anew at its next
+    // Present: a compositor that had given it to a pane on an output that
+    // went (sway 1.7) gives it to no surface until one asks again.
+    void AskForKeyboard();
+
     // Hands what changed to the compositor, once it has said how the
     // surface is to be shown.
     void Present();
