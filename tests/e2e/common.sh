@@ -244,22 +244,27 @@ wait_for_shown() {
   return 1
 }
 
-# frames_go_on PID CROP: true once the picture in that part of the screen
-# has changed twice while PID ran, so that the program has gone through
-# two ticks and handled whatever input came before them; false when PID
-# ended first, or after 10 s without two changes.
-frames_go_on() {
-  local changes=0 last now
-  last=$(import -window root -crop "$2" rgb:- 2>/dev/null | md5sum)
-  for _ in $(seq 100); do
-    kill -0 "$1" 2>/dev/null || return 1
-    now=$(import -window root -crop "$2" rgb:- 2>/dev/null | md5sum)
+# picture_changes_of PID TIMES CROP SHOOT...: true once the part CROP of
+# the picture that the command SHOOT... writes out (a PNG on its standard
+# output) has changed TIMES times while PID ran, so that the program has
+# gone through as many ticks and handled whatever input came before them;
+# false when PID ended first, or after 10 s.
+picture_changes_of() {
+  local pid="$1" times="$2" crop="$3" changes=0 last now end=$((SECONDS + 10))
+  shift 3
+  last=$("$@" 2>/dev/null | convert png:- -crop "$crop" rgb:- | md5sum)
+  while [ "$SECONDS" -lt "$end" ]; do
+    kill -0 "$pid" 2>/dev/null || return 1
+    now=$("$@" 2>/dev/null | convert png:- -crop "$crop" rgb:- | md5sum)
     [ "$now" != "$last" ] && { changes=$((changes + 1)); last="$now"; }
-    [ "$changes" -ge 2 ] && return 0
+    [ "$changes" -ge "$times" ] && return 0
     sleep 0.1
   done
   return 1
 }
+
+# frames_go_on PID CROP: two changes of that part of the X screen.
+frames_go_on() { picture_changes_of "$1" 2 "$2" import -window root png:-; }
 
 # Whether the saver the script started (its process in $saver_pid) runs.
 running() { [ -n "$saver_pid" ] && kill -0 "$saver_pid" 2>/dev/null; }

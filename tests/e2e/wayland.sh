@@ -178,14 +178,10 @@ expect_output() {
 # expect_frame_alone SHOT WIDTHxHEIGHT X Y: a far frame stands unscaled at
 # (X, Y) of an output that size, black around it.
 expect_frame_alone() {
-  local shot="$1" x="$3" y="$4" mw mh
-  IFS='x' read -r mw mh <<<"$2"
+  local shot="$1" x="$3" y="$4"
   expect_covered "$shot" "the output"
   expect_one_of_frames "$shot" "$x" "$y" "${far_frames[@]}"
-  expect_black "$shot" "${x}x$mh+0+0" "left of the frame"
-  expect_black "$shot" "$((mw - x - 480))x$mh+$((x + 480))+0" "right of the frame"
-  [ "$y" -gt 0 ] && expect_black "$shot" "480x$y+$x+0" "above the frame"
-  [ "$((mh - y - 640))" -gt 0 ] && expect_black "$shot" "480x$((mh - y - 640))+$x+$((y + 640))" "below the frame"
+  expect_black_around "$shot" "$x" "$y" "the frame" "$2+0+0"
 }
 
 # What one output shows: 1024 x 768, the frame at its centre; 800 x 600,
@@ -201,27 +197,13 @@ centred_on_640x700() { expect_frame_alone "$1" 640x700 80 30; }
 shows_picture_on_1024x768() { expect_covered "$1" "the output"; expect_picture "$1" 1024x768+0+0 "the output"; }
 centred_on_1200x900() { expect_frame_alone "$1" 1200x900 360 130; }
 
-# picture_changes OUTPUT CROP TIMES: true once that part of the output has
-# changed TIMES times while the saver runs, so that it has gone through as
-# many ticks and handled whatever input came before them; false when it
-# ended first, or after 10 s.
+# picture_changes OUTPUT CROP TIMES: that part of the output has changed
+# TIMES times while the saver ran (picture_changes_of).
 picture_changes() { picture_changes_with shoot_output "$@"; }
 
 # picture_changes_with SHOOTER OUTPUT CROP TIMES: the same, with the shots
 # of SHOOTER (shoot_output or shoot_nested).
-picture_changes_with() {
-  local changes=0 last now shooter="$1"
-  shift
-  last=$("$shooter" "$1" /dev/stdout | convert png:- -crop "$2" rgb:- | md5sum)
-  for _ in $(seq 50); do
-    running || return 1
-    now=$("$shooter" "$1" /dev/stdout | convert png:- -crop "$2" rgb:- | md5sum)
-    [ "$now" != "$last" ] && { changes=$((changes + 1)); last="$now"; }
-    [ "$changes" -ge "$3" ] && return 0
-    sleep 0.2
-  done
-  return 1
-}
+picture_changes_with() { picture_changes_of "$saver_pid" "$4" "$3" "$1" "$2" /dev/stdout; }
 
 # expect_running WHAT: after WHAT the saver still draws: two more ticks.
 expect_running() {

@@ -283,7 +283,7 @@ bool Pane::FillWhole(uint32_t pixel)
     imageChanged_ = true;
     canvas_.reset();
     damage_.clear();
-    if (solid_ != pixel) solidPixel_.reset();
+    if (solid_ != pixel) solidFill_.reset();
     solid_ = pixel;
     solidShown_ = false;
     return true;
@@ -427,20 +427,30 @@ void Pane::PresentCanvas()
     commitWanted_ = true;
 }
 
-// One pixel, never written again once made: a new colour gets a new one.
+// A buffer the pane's size, never written again once made: a new colour
+// or size gets a new one. One pixel stretched over the pane would do, but a
+// compositor's scaling may stop a few pixels short of the edges (sway's
+// software renderer: 8 columns of 1200), and the desktop would show there.
+// Black costs nothing to make: new memory is black.
 void Pane::PresentSolid()
 {
     if (solidShown_) return;
-    if (!solidPixel_) {
-        solidPixel_ = SharedPixels::Make(shell_.shm, shell_.releases, 1, 1, 1);
-        if (!solidPixel_) return;
-        solidPixel_->View(0).pixels[0] = solid_;
-        solidPixel_->Unmap();
+    if (solidFill_ && (solidFill_->Width() != logical_.cx || solidFill_->Height() != logical_.cy)) solidFill_.reset();
+    if (!solidFill_) {
+        solidFill_ = SharedPixels::Make(shell_.shm, shell_.releases, std::max(LONG{1}, logical_.cx),
+                                        std::max(LONG{1}, logical_.cy), 1);
+        if (!solidFill_) return;
+        if (solid_ != 0) {
+            PixelView pixels = solidFill_->View(0);
+            const RECT whole = {0, 0, pixels.width, pixels.height};
+            FillPixels(pixels, whole, whole, solid_);
+            solidFill_->Unmap();
+        }
     }
     wl_surface_set_buffer_scale(surface_, 1);
     SetDestination(logical_);
-    wl_surface_attach(surface_, solidPixel_->Buffer(0), 0, 0);
-    DamageBuffer(surface_, RECT{0, 0, 1, 1});
+    wl_surface_attach(surface_, solidFill_->Buffer(0), 0, 0);
+    DamageBuffer(surface_, RECT{0, 0, solidFill_->Width(), solidFill_->Height()});
     solidShown_ = true;
     canvasShown_ = false;
     commitWanted_ = true;

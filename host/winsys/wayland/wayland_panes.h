@@ -149,9 +149,9 @@ private:
     bool closed_ = false;
     bool commitWanted_ = false;
 
-    // Without a canvas, the colour the pane shows, and its pixel's buffer.
+    // Without a canvas, the colour the pane shows, and its buffer.
     uint32_t solid_ = 0;
-    std::unique_ptr<SharedPixels> solidPixel_;
+    std::unique_ptr<SharedPixels> solidFill_;
     bool solidShown_ = false;
     SIZE destination_ = {-1, -1};
 
