@@ -71,7 +71,7 @@ EOF
 prepare_wine32() {
   local prefix="$1"
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends qemu-user-static \
-    >/dev/null || return 1
+    >/dev/null || { echo "apt-get could not install qemu-user-static" >&2; return 1; }
   register_i386_emulator || { echo "cannot register qemu for i386 programs" >&2; return 1; }
   unpack_wine32 || { echo "cannot fetch Debian's i386 Wine" >&2; return 1; }
   write_wine32_launcher
