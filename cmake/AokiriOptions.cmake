@@ -30,7 +30,8 @@ endif()
 # relocation table bound at start, a position-independent executable.
 # Not under the sanitizers, which bring their own checks and a Debug build
 # that fortification needs optimising for.
-if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT AOKIRI_SANITIZE)
+option(AOKIRI_HARDEN "Build the native program hardened as Debian builds" ON)
+if(AOKIRI_HARDEN AND NOT WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT AOKIRI_SANITIZE)
   add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
   add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
   include(CheckPIESupported)

@@ -56,13 +56,23 @@ project_version() {
 }
 
 # source_tree DEST: the files of the tree that git knows or would take (not
-# build/ or other ignored ones), as they are now, copied into DEST: what a
-# clean clone holds, with the changes not yet committed.
+# build/ or other ignored ones), as they are now, copied into DEST with the
+# time of the copy: what a clean clone holds, with the changes not yet
+# committed. Outside git (an unpacked source package), all but build/.
 source_tree() {
   rm -rf "$1" && mkdir -p "$1" || { echo "cannot make $1" >&2; return 1; }
-  (cd "$AOKIRI_ROOT" && git ls-files -z --cached --others --exclude-standard |
-     while IFS= read -r -d '' file; do [ -e "$file" ] || [ -L "$file" ] && printf '%s\0' "$file"; done |
-     tar --null -T - -cf -) | tar -xmf - -C "$1" || { echo "cannot copy the tree into $1" >&2; return 1; }
+  (cd "$AOKIRI_ROOT" && tree_files | tar --null -T - -cf -) | tar -xmf - -C "$1" ||
+    { echo "cannot copy the tree into $1" >&2; return 1; }
+}
+
+# The tree's files for source_tree, each followed by a NUL.
+tree_files() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' file; do [ -e "$file" ] || [ -L "$file" ] && printf '%s\0' "$file"; done
+  else
+    find . -path ./build -prune -o \( -type f -o -type l \) -print0
+  fi
 }
 
 # The exit code of a test that cannot run here (CTest's SKIP_RETURN_CODE).

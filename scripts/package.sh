@@ -41,7 +41,8 @@ rm -f "$log"
 echo "== aokiri-$version-windows.zip"
 log="$out/win32.log"
 configure_and_build win32 aokiri >"$log" 2>&1 || failed "the win32 build" "$log"
-cpack -G ZIP --config build/win32/CPackConfig.cmake -B "$out/cpack" >>"$log" 2>&1 || failed cpack "$log"
+# A zip keeps its files' times in local time: UTC's, whatever the zone here.
+TZ=UTC cpack -G ZIP --config build/win32/CPackConfig.cmake -B "$out/cpack" >>"$log" 2>&1 || failed cpack "$log"
 mv "$out/cpack/aokiri-$version-windows.zip" "$out/" || failed "cpack made no aokiri-$version-windows.zip:" "$log"
 rm -rf "$out/cpack" "$log"
 

@@ -29,10 +29,10 @@ build() {
   local name="$1" folder="$2" copy="$2/aokiri"
   source_tree "$copy" || abort "cannot copy the tree into $copy"
   echo "== build $name in $copy (TZ=$3, umask $4, LANG=$5), started $(date -u +%T)"
-  (cd "$copy" && umask "$4" && env -u SOURCE_DATE_EPOCH TZ="$3" LANG="$5" scripts/package.sh "$copy/out") \
+  (cd "$copy" && umask "$4" && env -u SOURCE_DATE_EPOCH TZ="$3" LANG="$5" scripts/package.sh "$folder/out") \
     >"$work/$name.log" 2>&1 || abort "build $name failed: $(tail -n 20 "$work/$name.log")"
-  collect "$name" "$copy/out" "$copy/build/win32/aokiri.scr"
-  rm -rf "$copy"
+  collect "$name" "$folder/out" "$copy/build/win32/aokiri.scr"
+  rm -rf "$folder"
 }
 
 # collect NAME PACKAGES_DIR SCR: the three files of one build in $work/NAME.
