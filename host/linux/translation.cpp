@@ -1,10 +1,12 @@
 #include "translation.h"
 
+#include <climits>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
-#include <climits>
+#include <langinfo.h>
 #include <libintl.h>
+#include <locale.h>
 #include <string>
 #include <unistd.h>
 
@@ -28,7 +30,15 @@ std::string CatalogueFolder()
 
 void UseTranslations()
 {
-    std::setlocale(LC_ALL, "");
+    // Only the messages follow the locale. The rest of the program keeps
+    // the C locale's character rules: its case-blind comparisons (window
+    // classes, module names) would change under a Turkish locale's 'I'.
+    std::setlocale(LC_MESSAGES, "");
+    // The texts come in the encoding of the locale that the user chose.
+    if (locale_t chosen = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
+        bind_textdomain_codeset(kDomain, nl_langinfo_l(CODESET, chosen));
+        freelocale(chosen);
+    }
     const std::string folder = CatalogueFolder();
     if (!folder.empty()) bindtextdomain(kDomain, folder.c_str());
     textdomain(kDomain);
