@@ -18,7 +18,7 @@ AOKIRI_PACKAGES=(
   libwayland-dev wayland-protocols libxkbcommon-dev sway grim wtype weston
   jq  # reads sway's replies (swaymsg -r) in the Wayland end-to-end tests
   fonts-vlgothic fonts-wine locales clang
-  dpkg-dev lintian desktop-file-utils libxml2-utils unzip
+  dpkg-dev debhelper lintian autopkgtest gettext man-db desktop-file-utils libxml2-utils unzip
   xscreensaver xscreensaver-data mate-screensaver dbus-daemon libglib2.0-bin
 )
 
@@ -46,6 +46,32 @@ configure_and_build() {
     cmake --build "$AOKIRI_ROOT/build/$preset" --parallel 2 --target "$@"
   else
     cmake --build "$AOKIRI_ROOT/build/$preset" --parallel 2
+  fi
+}
+
+# The version in project() of the root CMakeLists.txt.
+project_version() {
+  sed -nE 's/^project\(aokiri VERSION ([0-9.]+).*/\1/p' "$AOKIRI_ROOT/CMakeLists.txt" | grep . ||
+    { echo "no version in project() of $AOKIRI_ROOT/CMakeLists.txt" >&2; return 1; }
+}
+
+# source_tree DEST: the files of the tree that git knows or would take (not
+# build/ or other ignored ones), as they are now, copied into DEST with the
+# time of the copy: what a clean clone holds, with the changes not yet
+# committed. Outside git (an unpacked source package), all but build/.
+source_tree() {
+  rm -rf "$1" && mkdir -p "$1" || { echo "cannot make $1" >&2; return 1; }
+  (cd "$AOKIRI_ROOT" && tree_files | tar --null -T - -cf -) | tar -xmf - -C "$1" ||
+    { echo "cannot copy the tree into $1" >&2; return 1; }
+}
+
+# The tree's files for source_tree, each followed by a NUL.
+tree_files() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' file; do [ -e "$file" ] || [ -L "$file" ] && printf '%s\0' "$file"; done
+  else
+    find . -path ./build -prune -o \( -type f -o -type l \) -print0
   fi
 }
 

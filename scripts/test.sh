@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the three targets and runs every test:
 # the native suite, the native suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the Windows suite under Wine.
+# UndefinedBehaviorSanitizer, the Windows suite under Wine, and the
+# packages (the Debian source package, lintian, autopkgtest, and a second
+# build that must give the same bytes).
 # The last line counts the tests that passed and failed.
 # With --i686 it runs only the smoke suite of the shipped 32-bit product
 # under qemu's emulator and a 32-bit Wine of its own (scripts/wine32.sh).
@@ -81,6 +83,20 @@ run_check() {
   [ "$bad" -eq 0 ] || grep -E '^FAIL' "$log" | head -n 40
 }
 
+# count_results COMMAND...: an end-to-end script's "ok:" and "FAIL:" lines
+# counted in run_check's last line; a script that ends badly without a
+# FAIL line (a skip, a crash) counts as one failure.
+count_results() {
+  local log code good bad
+  log=$(mktemp)
+  "$@" 2>&1 | tee "$log"
+  code=${PIPESTATUS[0]}
+  good=$(grep -c '^ok: ' "$log") bad=$(grep -c '^FAIL: ' "$log")
+  rm -f "$log"
+  [ "$code" -eq 0 ] || [ "$bad" -gt 0 ] || { echo "FAIL: $1 ended with exit code $code"; bad=1; }
+  echo "$good passed, $bad failed"
+}
+
 build_step() {
   echo "== build $1"
   configure_and_build "$@" >"$logs/build-$1.log" 2>&1 || { tail -n 40 "$logs/build-$1.log"; broken=1; return 1; }
@@ -118,6 +134,20 @@ build_step win64 && run_suite win64-wine win64
 
 # The 32-bit product cannot run here: check what it carries.
 [ "$win32_built" -eq 1 ] && run_check win32-resources scripts/check-resources.sh build/win32/aokiri.scr
+
+# The packages as a distribution makes them, after the suites (autopkgtest
+# installs the package into this system while it runs): the source
+# package and its .deb, lintian over both, the installed package's own
+# tests, and a second build elsewhere that must give the same bytes.
+echo "== packages"
+version=$(project_version)
+if scripts/package.sh >"$logs/packages.log" 2>&1; then
+  run_check package-deb count_results bash tests/e2e/package_deb.sh build/packages "$version" build/native/resources .
+  run_check autopkgtest count_results bash tests/e2e/autopkgtest.sh build/packages "$version"
+  run_check reproducible count_results bash tests/e2e/reproducible.sh build/packages build/win32/aokiri.scr
+else
+  tail -n 20 "$logs/packages.log"; broken=1
+fi
 
 [ "$broken" -eq 0 ] || echo "Some builds or suites did not run: see $logs"
 echo "tests: $passed passed, $failed failed, $skipped skipped"

@@ -1,5 +1,7 @@
 #include "daemon_front.h"
 
+#include "translation.h"
+
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -30,11 +32,11 @@ struct DaemonOption {
 
 constexpr DaemonOption kOptions[] = {
     {"root", OPTION_ROOT, SETTING_SPEED, nullptr, 0, nullptr},
-    {"window-id", OPTION_WINDOW_ID, SETTING_SPEED, nullptr, 0, "a window number (decimal or 0x hex)"},
-    {"speed", OPTION_SETTING, SETTING_SPEED, kSpeeds, 3, "fast, normal or slow"},
-    {"direction", OPTION_SETTING, SETTING_MOVING, kDirections, 7, "0 to 6"},
-    {"sound", OPTION_SETTING, SETTING_SOUND, kSounds, 2, "on or off"},
-    {"view", OPTION_SETTING, SETTING_DISTANCE, kViews, 2, "far or near"},
+    {"window-id", OPTION_WINDOW_ID, SETTING_SPEED, nullptr, 0, ForTranslation("a window number (decimal or 0x hex)")},
+    {"speed", OPTION_SETTING, SETTING_SPEED, kSpeeds, 3, ForTranslation("fast, normal or slow")},
+    {"direction", OPTION_SETTING, SETTING_MOVING, kDirections, 7, ForTranslation("0 to 6")},
+    {"sound", OPTION_SETTING, SETTING_SOUND, kSounds, 2, ForTranslation("on or off")},
+    {"view", OPTION_SETTING, SETTING_DISTANCE, kViews, 2, ForTranslation("far or near")},
 };
 
 // One argument taken apart: "-name", "--name", "-name=value", "--name=value".
@@ -85,7 +87,7 @@ std::string ApplyValue(Reading& reading, const DaemonOption& option, const char*
 {
     if (option.kind == OPTION_WINDOW_ID) {
         if (!ReadXWindowId(value, reading.givenId))
-            return "-window-id needs " + std::string(option.valueHelp) + ", not \"" + value + "\"";
+            return TranslatedFormat("-window-id needs %s, not \"%s\"", Translated(option.valueHelp), value);
         reading.window = WINDOW_GIVEN;
         return std::string();
     }
@@ -95,7 +97,7 @@ std::string ApplyValue(Reading& reading, const DaemonOption& option, const char*
             return std::string();
         }
     }
-    return "-" + std::string(option.name) + " takes " + option.valueHelp + ", not \"" + value + "\"";
+    return TranslatedFormat("-%s takes %s, not \"%s\"", option.name, Translated(option.valueHelp), value);
 }
 
 // The window named by the daemon's variable, else the virtual root; 0 when neither.
@@ -146,15 +148,15 @@ DaemonCommand TranslateDaemonArguments(int count, const char* const* arguments, 
     Reading reading;
     for (int i = 1; i < count; ++i) {
         OptionWord word = ReadOptionWord(arguments[i]);
-        if (!word.option) return Refuse("unknown argument \"" + std::string(arguments[i]) + "\"");
+        if (!word.option) return Refuse(TranslatedFormat("unknown argument \"%s\"", arguments[i]));
         if (word.option->kind == OPTION_ROOT) {
-            if (word.inlineValue) return Refuse("-root takes no value");
+            if (word.inlineValue) return Refuse(Translated("-root takes no value"));
             reading.window = WINDOW_ROOT;
             continue;
         }
         const char* value = word.inlineValue;
         if (!value) {
-            if (i + 1 == count) return Refuse("-" + std::string(word.option->name) + " needs " + word.option->valueHelp);
+            if (i + 1 == count) return Refuse(TranslatedFormat("-%s needs %s", word.option->name, Translated(word.option->valueHelp)));
             value = arguments[++i];
         }
         std::string problem = ApplyValue(reading, *word.option, value);
@@ -165,7 +167,7 @@ DaemonCommand TranslateDaemonArguments(int count, const char* const* arguments, 
     if (reading.window == WINDOW_GIVEN) windowId = reading.givenId;
     if (reading.window == WINDOW_ROOT) {
         windowId = RootTarget(screensaverWindow, findVirtualRoot);
-        if (windowId == 0) return Refuse("-root: no X display to draw on");
+        if (windowId == 0) return Refuse(Translated("-root: no X display to draw on"));
     }
     DaemonCommand& command = reading.command;
     command.outcome = DAEMON_TRANSLATED;

@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "daemon_front.h"
 #include "daemon_settings.h"
+#include "translation.h"
 #include "virtual_root.h"
 #include "winsys/private_folder.h"
 #include "winsys/program_entry.h"
@@ -19,11 +20,11 @@ namespace {
 // As when no display backend can start at all.
 constexpr int kNoDisplayExitCode = 2;
 
-constexpr char kUsage[] =
+constexpr const char* kUsage = ForTranslation(
     "usage: aokiri [/s | /p <window> | /c | /c:<window>]   (the Windows switches)\n"
     "       aokiri [-root | -window-id <id>] [-speed fast|normal|slow] [-direction 0..6]\n"
     "              [-sound on|off] [-view far|near]          (the X screen-saver daemons)\n"
-    "       aokiri --help | --version\n";
+    "       aokiri --help | --version\n");
 
 // As Windows ends a command line that names no usable mode.
 constexpr int kUnusableExitCode = -1;
@@ -35,7 +36,7 @@ bool AnsweredQuestion(int argumentCount, char** arguments)
     if (argumentCount < 2) return false;
     const std::string first = arguments[1];
     if (first == "--help" || first == "-h") {
-        std::fputs(kUsage, stdout);
+        std::fputs(Translated(kUsage), stdout);
         return true;
     }
     if (first == "--version") {
@@ -61,20 +62,18 @@ std::string UnusableReason(const SwitchChoice& choice, LPCSTR tail)
 {
     switch (choice.mode) {
     case MODE_NONE:
-        return "\"" + Printable(tail) + "\" names no mode: /s, /p <window>, /c or the daemons' options (--help)";
+        return TranslatedFormat("\"%s\" names no mode: /s, /p <window>, /c or the daemons' options (--help)",
+                                Printable(tail).c_str());
     case MODE_PREVIEW: {
         const DWORD number = ReadWindowNumber(choice.argument);
-        if (number == 0) return "/p needs the decimal number of the window to draw in";
-        if (!IsWindow(ParseWindowNumber(choice.argument))) {
-            char line[80];
-            std::snprintf(line, sizeof line, "there is no window %lu (0x%lx) to draw in", static_cast<unsigned long>(number),
-                          static_cast<unsigned long>(number));
-            return line;
-        }
+        if (number == 0) return Translated("/p needs the decimal number of the window to draw in");
+        if (!IsWindow(ParseWindowNumber(choice.argument)))
+            return TranslatedFormat("there is no window %lu (0x%lx) to draw in", static_cast<unsigned long>(number),
+                                    static_cast<unsigned long>(number));
         return std::string();
     }
     case MODE_CHANGE_PASSWORD:
-        return "/a changes the screen saver's password of Windows 95, 98 and Me, and only there";
+        return Translated("/a changes the screen saver's password of Windows 95, 98 and Me, and only there");
     default:
         return std::string();
     }
@@ -88,8 +87,10 @@ void UseOverriddenSettings(const DaemonCommand& command)
     const std::string base = WinsysPrivateFolder();
     const std::string folder = base.empty() ? base : WriteDaemonSettings(base, command.settings);
     if (folder.empty()) {
-        std::fprintf(stderr, "aokiri: could not write the options' settings under %s; using your own\n",
-                     base.empty() ? "a private folder of yours" : base.c_str());
+        std::fprintf(stderr, "aokiri: %s\n",
+                     TranslatedFormat("could not write the options' settings under %s; using your own",
+                                      base.empty() ? Translated("a private folder of yours") : base.c_str())
+                         .c_str());
         return;
     }
     setenv("AOKIRI_CONFIG_DIR", folder.c_str(), 1);
@@ -110,12 +111,14 @@ int StartWindowsProgram(int argumentCount, char** arguments)
     const SwitchChoice choice = ChooseSwitch(tail);
     if (choice.mode == MODE_PREVIEW) WinsysNeedOtherProgramsWindows();
     if (choice.mode == MODE_PREVIEW && !WinsysWindowsCanBeSeen() && NamesDisplay("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr, "aokiri: /p, -root and -window-id name X windows, and this Wayland session has no X "
-                             "display (DISPLAY) to find them on\n");
+        std::fprintf(stderr, "aokiri: %s\n",
+                     Translated("/p, -root and -window-id name X windows, and this Wayland session has no X "
+                                "display (DISPLAY) to find them on"));
         return kUnusableExitCode;
     }
     if ((choice.mode == MODE_FULL_SCREEN || choice.mode == MODE_PREVIEW) && !WinsysWindowsCanBeSeen()) {
-        std::fprintf(stderr, "aokiri: no display could be opened (WAYLAND_DISPLAY, DISPLAY); AOKIRI_VIDEO=headless runs without one\n");
+        std::fprintf(stderr, "aokiri: %s\n",
+                     Translated("no display could be opened (WAYLAND_DISPLAY, DISPLAY); AOKIRI_VIDEO=headless runs without one"));
         return kNoDisplayExitCode;
     }
     const std::string reason = UnusableReason(choice, tail);
@@ -130,6 +133,7 @@ int StartWindowsProgram(int argumentCount, char** arguments)
 
 int main(int argumentCount, char** arguments)
 {
+    UseTranslations();
     if (AnsweredQuestion(argumentCount, arguments)) return 0;
     DaemonCommand command =
         TranslateDaemonArguments(argumentCount, arguments, std::getenv("XSCREENSAVER_WINDOW"), FindVirtualRoot);

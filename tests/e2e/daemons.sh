@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # aokiri as a package installs it, run by Debian's X screen-saver daemons on
 # an X server of the script's own (1024 x 768):
-#   daemons.sh PART BUILD_DIR
+#   daemons.sh PART BUILD_DIR [installed]
 # PART xscreensaver: `xscreensaver-command -activate` starts "aokiri -root"
 #   from ~/.xscreensaver in the daemon's window, the frame at the centre
 #   and black around it; -deactivate ends it. `-select 2` starts the line
@@ -14,15 +14,18 @@
 # PART mate-screensaver: the desktop entry makes mate-screensaver start
 #   aokiri on --activate, the frame at the centre; --deactivate ends it.
 # BUILD_DIR is installed into a scratch root with the project's install
-# rules; the last two parts see it laid over /usr. xscreensaver refuses to
+# rules; the last two parts see it laid over /usr. With "installed", the
+# files that the package installed in /usr are run instead, and BUILD_DIR
+# gives only the frames to look for (debian/tests). xscreensaver refuses to
 # run display programs as root, so as root the daemons run as nobody;
 # otherwise as you. A part that cannot run here skips and says why. The
 # screenshots of the last run stay in /tmp/daemons-e2e/PART.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 skip_without_xvfb
-[ $# -eq 2 ] || { echo "usage: $0 xscreensaver|xscreensaver-settings|mate-screensaver BUILD_DIR" >&2; exit 2; }
-part="$1" build=$(realpath "$2")
+[ $# -eq 2 ] || { [ $# -eq 3 ] && [ "$3" = installed ]; } ||
+  { echo "usage: $0 xscreensaver|xscreensaver-settings|mate-screensaver BUILD_DIR [installed]" >&2; exit 2; }
+part="$1" build=$(realpath "$2") installed="${3:-}"
 frames=("$build"/resources/BITMAP0[012].bmp)
 kept="/tmp/daemons-e2e/$part"
 failures=0
@@ -91,14 +94,20 @@ daemon_words() {
   as_daemon=("${as_user[@]}" "${session[@]}")
   in_usr_overlay=("${outer[@]}" sh -c 'mount -t overlay overlay -o "lowerdir=$0:/usr" /usr && exec "$@"' "$root/usr"
                   "${in_namespace[@]}" "${session[@]}")
+  # The package's files are in /usr already.
+  [ -z "$installed" ] || in_usr_overlay=("${as_daemon[@]}")
 }
 
 as_daemon() { daemon_words && "${as_daemon[@]}" "$@"; }
 
 # ---- The installed tree --------------------------------------------------
 root="$work/root"
-cmake --install "$build" --prefix "$root/usr" >"$work/install.log" 2>&1 ||
-  abort "cmake --install $build failed: $(tail -n 5 "$work/install.log")"
+if [ -n "$installed" ]; then
+  root=''
+else
+  cmake --install "$build" --prefix "$root/usr" >"$work/install.log" 2>&1 ||
+    abort "cmake --install $build failed: $(tail -n 5 "$work/install.log")"
+fi
 program="$root/usr/bin/aokiri"
 [ -x "$program" ] || abort "the install put no program at usr/bin/aokiri"
 [ "$(realpath "$root/usr/libexec/xscreensaver/aokiri")" = "$program" ] ||
@@ -277,7 +286,7 @@ run_xscreensaver() {
   need xscreensaver-command xscreensaver
   # The daemon puts its folder of display programs before PATH: an aokiri
   # installed there would run instead of the build.
-  [ ! -e /usr/libexec/xscreensaver/aokiri ] ||
+  [ -n "$installed" ] || [ ! -e /usr/libexec/xscreensaver/aokiri ] ||
     skip "/usr/libexec/xscreensaver/aokiri is installed: xscreensaver would run it instead of the build"
   daemon_path="$root/usr/libexec/xscreensaver:/usr/bin:/bin"
   user_settings

@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
-# The Debian package as people install it. cpack makes it from the build,
-# in a folder of the script's own; lintian finds no error, and no warning
-# that the package does not override; the desktop entry and the descriptor
-# are valid; the package holds, owned by root, the files that the daemons
-# and man look for, and its manual names every option of --help. Unpacked,
-# the program tells its version, and started by the path xscreensaver runs
-# it from, with -root, draws the far view's frame unscaled at (272, 64) on a
-# black 1024 x 768 root window of an X server of the script's own.
-#   package_deb.sh BUILD_DIR VERSION FRAMES_DIR
+# The Debian package as people install it, made from the source package by
+# scripts/package.sh: lintian finds no error and no warning in the source
+# and the binary package (over the .changes), none of the hardening tags
+# and no unneeded section; the top entry of debian/changelog carries
+# project()'s version; the desktop entry and the descriptor are valid; the
+# package holds, owned by root, the files that the daemons, man and gettext
+# look for, and its manuals, English and Japanese, name every option of
+# --help. Unpacked, the program tells its version, and started by the path
+# xscreensaver runs it from, with -root, draws the far view's frame unscaled
+# at (272, 64) on a black 1024 x 768 root window of an X server of the
+# script's own.
+#   package_deb.sh PACKAGES_DIR VERSION FRAMES_DIR SOURCE_DIR
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
-[ $# -eq 3 ] || { echo "usage: $0 BUILD_DIR VERSION FRAMES_DIR" >&2; exit 2; }
-build=$(realpath "$1") version="$2" frames=$(realpath "$3")
+[ $# -eq 4 ] || { echo "usage: $0 PACKAGES_DIR VERSION FRAMES_DIR SOURCE_DIR" >&2; exit 2; }
+packages=$(realpath "$1") version="$2" frames=$(realpath "$3") source_dir=$(realpath "$4")
 
-need cpack cmake
 need lintian lintian
-need dpkg-shlibdeps dpkg-dev
+need dpkg-parsechangelog dpkg-dev
 need desktop-file-validate desktop-file-utils
 need xmllint libxml2-utils
 need man man-db
@@ -34,15 +36,29 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-deb="$work/cpack/aokiri_${version}_amd64.deb"
-make_package DEB "$build" "$work/cpack" "$(basename "$deb")"
+deb="$packages/aokiri_${version}_amd64.deb"
+changes="$packages/aokiri_${version}_amd64.changes"
+[ -f "$deb" ] && [ -f "$changes" ] || abort "no $deb and $changes: scripts/package.sh makes them"
+
+top=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -SVersion)
+[ "$top" = "$version" ] && pass "debian/changelog's top entry is $version" ||
+  fail "debian/changelog's top entry is $top, project() says $version"
+# The source package names the two: its .dsc and the .deb.
+for file in "aokiri_$version.dsc" "aokiri_${version}_amd64.deb"; do
+  grep -qE " $file\$" "$changes" && pass "the .changes lists $file" || fail "the .changes does not list $file"
+done
 
 # lintian says that it runs as root, which CI does: not a finding.
-lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1
+# With the informational tags too, so that the hardening ones show.
+lintian --fail-on warning --display-info "$changes" >"$work/lintian.log" 2>&1
 code=$?
 grep -v '^running with root privileges' "$work/lintian.log"
-[ "$code" = 0 ] && pass "lintian: no error, no warning that is not overridden" ||
+[ "$code" = 0 ] && pass "lintian over the source and the binary package: no error, no warning" ||
   fail "lintian: exit code $code"
+overrides=$(find "$source_dir/debian" -name '*lintian-overrides*')
+[ -z "$overrides" ] && pass "no lintian overrides" || fail "lintian overrides: $overrides"
+tags=$(grep -oE '(hardening-[a-z-]+|binary-has-unneeded-section)' "$work/lintian.log" | sort -u | tr '\n' ' ')
+[ -z "$tags" ] && pass "no hardening tag, no unneeded section" || fail "lintian says $tags"
 
 control=$(dpkg-deb -f "$deb" Package Version Architecture Depends)
 grep -qx "Version: $version" <<<"$control" && pass "version $version" || fail "the control file: $control"
@@ -59,9 +75,11 @@ expect_entry lrwxrwxrwx "./usr/libexec/xscreensaver/aokiri -> ../../bin/aokiri"
 expect_entry -rw-r--r-- ./usr/share/xscreensaver/config/aokiri.xml
 expect_entry -rw-r--r-- ./usr/share/applications/screensavers/aokiri.desktop
 expect_entry -rw-r--r-- ./usr/share/man/man6/aokiri.6.gz
+expect_entry -rw-r--r-- ./usr/share/man/ja/man6/aokiri.6.gz
+expect_entry -rw-r--r-- ./usr/share/locale/ja/LC_MESSAGES/aokiri.mo
 expect_entry -rw-r--r-- ./usr/share/doc/aokiri/copyright
 expect_entry -rw-r--r-- ./usr/share/doc/aokiri/changelog.gz
-strays=$(awk '$2 != "root/root" || $3 !~ /^\.\/usr\// { print }' "$work/listing")
+strays=$(awk '$2 != "root/root" || ($3 !~ /^\.\/usr\// && $3 != "./") { print }' "$work/listing")
 [ -z "$strays" ] && pass "everything under /usr, owned by root" || fail "entries elsewhere: $strays"
 
 root="$work/root"
@@ -81,14 +99,23 @@ program="$root/usr/bin/aokiri"
 said=$("$program" --version)
 [ "$said" = "aokiri $version" ] && pass "--version: $said" || fail "--version said '$said'"
 
-# Every switch and option of the usage, as a word of its own there.
-manual=$(LC_ALL=C MANWIDTH=200 man -l "$root/usr/share/man/man6/aokiri.6.gz" 2>&1)
-options=$("$program" --help | grep -oE '(^|[][ |])(--?|/)[a-z][a-z-]*:?' | sed -E 's/^[][ |]//' | sort -u)
+# Every switch and option of the usage, as a word of its own in each manual;
+# groff has nothing to say about either at 80 columns (C.UTF-8 renders the
+# Japanese one).
+options=$(LC_ALL=C "$program" --help | grep -oE '(^|[][ |])(--?|/)[a-z][a-z-]*:?' | sed -E 's/^[][ |]//' | sort -u)
 [ -n "$options" ] || fail "--help names no option"
-for option in $options; do
-  grep -qE "(^|[][ |,(])$option" <<<"$manual" || fail "the manual does not name $option"
+for page in man6 ja/man6; do
+  manual=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/$page/aokiri.6.gz" 2>"$work/man.err")
+  [ -s "$work/man.err" ] && fail "man $page: $(head -n 3 "$work/man.err")"
+  missing=''
+  for option in $options; do
+    grep -qE "(^|[][ |,(])$option" <<<"$manual" || missing+=" $option"
+  done
+  [ -z "$missing" ] && pass "the manual in $page names the $(wc -w <<<"$options") options of --help" ||
+    fail "the manual in $page does not name$missing"
 done
-pass "the manual names $(wc -w <<<"$options") options of --help"
+grep -q '霧の滝のスクリーンセーバー' <<<"$manual" && pass "the Japanese manual is in Japanese" ||
+  fail "the Japanese manual has no Japanese name line"
 
 own_xvfb 169 1024x768x24
 

@@ -4,7 +4,8 @@
 # file that build made, a readme and the licence, without a folder around
 # them. Both texts are for Notepad: UTF-8 with a byte-order mark, CRLF at
 # the end of every line; the readme tells, in Japanese and in English, how
-# to install the saver, and the licence is the project's own.
+# to install the saver, and the licence is the project's own. The saver's
+# PE header is one that Windows 95 loads, with ASLR and DEP, without a time.
 #   package_zip.sh WIN32_BUILD_DIR VERSION SOURCE_DIR
 # Skips when the 32-bit build is not there (scripts/test.sh makes it first).
 set -uo pipefail
@@ -17,6 +18,7 @@ if [ ! -f "$build/CPackConfig.cmake" ] || [ ! -f "$build/aokiri.scr" ]; then
 fi
 build=$(realpath "$build")
 need unzip unzip
+need i686-w64-mingw32-objdump binutils-mingw-w64-i686
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -29,6 +31,27 @@ names=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
 unzip -q "$zip" -d "$work/files" || abort "unzip failed"
 cmp -s "$work/files/aokiri.scr" "$build/aokiri.scr" && pass "aokiri.scr is the build's own" ||
   fail "aokiri.scr differs from $build/aokiri.scr"
+
+# The PE header: loadable by Windows 95 (asks for Windows and the GUI
+# subsystem 4.0), ASLR and DEP for the systems that know them (flags that
+# Windows 95 ignores), and no link time, so that builds match.
+header=$(i686-w64-mingw32-objdump -p "$work/files/aokiri.scr" | tr -s '\t' ' ')
+# field | value
+fields=(
+  "Time/Date|Thu Jan 1 00:00:00 1970"
+  "MajorOSystemVersion|4" "MinorOSystemVersion|0"
+  "MajorSubsystemVersion|4" "MinorSubsystemVersion|0"
+  "Subsystem|00000002 (Windows GUI)"
+  "DllCharacteristics|00000140"
+)
+for entry in "${fields[@]}"; do
+  field="${entry%%|*}" wanted="${entry#*|}"
+  got=$(sed -n "s|^$field ||p" <<<"$header")
+  [ "$got" = "$wanted" ] && pass "PE header: $field $got" || fail "PE header: $field is '$got', not '$wanted'"
+done
+for flag in DYNAMIC_BASE NX_COMPAT; do
+  grep -qx " *$flag" <<<"$header" && pass "PE header: $flag" || fail "PE header: no $flag"
+done
 
 # expect_notepad_text NAME: UTF-8 behind a byte-order mark, CRLF line ends only.
 expect_notepad_text() {
