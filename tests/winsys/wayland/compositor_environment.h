@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -32,7 +33,8 @@ protected:
                 setenv(name.c_str(), value.first.c_str(), 1);
             else
                 unsetenv(name.c_str());
-        std::system(("rm -rf '" + runtime_ + "'").c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(runtime_, ignored);
     }
 
 private:

@@ -41,7 +41,8 @@ protected:
             setenv("XDG_RUNTIME_DIR", previousRuntime_.c_str(), 1);
         else
             unsetenv("XDG_RUNTIME_DIR");
-        std::system(("rm -rf '" + runtime_ + "'").c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(runtime_, ignored);
     }
 
     // Another process lists a window on `display` and lives on until
