@@ -47,13 +47,6 @@ EOF
   touch "$root/.unpacked"
 }
 
-# Without libXi, which Wine's X11 driver loads when it can, the driver has
-# no X input extension and never clips the pointer to a full-screen window
-# (README: the 32-bit product under test). Nothing else in the root needs it.
-leave_out_xinput() {
-  rm -f "$AOKIRI_I686/root/usr/lib/i386-linux-gnu/"libXi.so.6*
-}
-
 # What libwine's install script does: Wine's zlib1.dll is mingw's, marked
 # as one of Wine's own.
 mark_zlib_builtin() {
@@ -81,7 +74,6 @@ prepare_wine32() {
     >/dev/null || { echo "apt-get could not install qemu-user-static" >&2; return 1; }
   register_i386_emulator || { echo "cannot register qemu for i386 programs" >&2; return 1; }
   unpack_wine32 || { echo "cannot fetch Debian's i386 Wine" >&2; return 1; }
-  leave_out_xinput
   write_wine32_launcher
   export WINEPREFIX="$prefix" WINEDEBUG=-all
   if [ ! -f "$prefix/.ready" ]; then
