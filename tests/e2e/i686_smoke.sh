@@ -64,24 +64,9 @@ tails() {
   done
 }
 
-# A new Wine server, and so a new desktop process on this X server. The
-# desktop window outlives the process that made it, and with it the name
-# of the X window that process made to clip the pointer in; under
-# emulation that process has been seen to go (qemu: "uncaught target
-# signal 11"), its X windows with it. Wine clips the pointer to a
-# full-screen window when the pointer moves, and unmaps the clipping
-# window when that window hides: an X window that is no longer there then
-# ends the program through Xlib's error handler, with exit status 1.
-fresh_wine_server() {
-  "$AOKIRI_WINESERVER" -k
-  "$AOKIRI_WINESERVER" -w
-  "$AOKIRI_WINESERVER" -p
-}
-
 # Starts $1 full screen with the pointer at ($2, $3), 500 400 unless given,
-# on a new Wine server, and waits for its window and then its first frame.
+# and waits for its window and then its first frame.
 start_full_screen() {
-  fresh_wine_server
   xdotool mousemove "${2:-500}" "${3:-400}"
   "$wine" "$1" /s >"$work/saver.out" 2>&1 &
   saver=$!
