@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "daemon_front.h"
 #include "daemon_settings.h"
+#include "idle/idle_mode.h"
 #include "translation.h"
 #include "virtual_root.h"
 #include "winsys/private_folder.h"
@@ -24,6 +25,7 @@ constexpr const char* kUsage = ForTranslation(
     "usage: aokiri [/s | /p <window> | /c | /c:<window>]   (the Windows switches)\n"
     "       aokiri [-root | -window-id <id>] [-speed fast|normal|slow] [-direction 0..6]\n"
     "              [-sound on|off] [-view far|near]          (the X screen-saver daemons)\n"
+    "       aokiri --idle [SECONDS]   (starts the saver once the desk is idle; 300 s when left out)\n"
     "       aokiri --help | --version\n");
 
 // As Windows ends a command line that names no usable mode.
@@ -96,6 +98,19 @@ void UseOverriddenSettings(const DaemonCommand& command)
     setenv("AOKIRI_CONFIG_DIR", folder.c_str(), 1);
 }
 
+// aokiri --idle [SECONDS]: stays in the session and starts the saver when
+// the desk is idle.
+int StartIdleMode(int argumentCount, char** arguments)
+{
+    unsigned seconds = IDLE_DEFAULT_DELAY_SECONDS;
+    if (argumentCount > 3 || (argumentCount == 3 && !ReadIdleDelay(arguments[2], seconds))) {
+        std::fprintf(stderr, "aokiri: %s (--help)\n",
+                     Translated("--idle takes the seconds the desk must be idle: a whole number from 1"));
+        return kUnusableExitCode;
+    }
+    return RunIdleMode(seconds);
+}
+
 bool NamesDisplay(const char* variable)
 {
     const char* name = std::getenv(variable);
@@ -135,6 +150,7 @@ int main(int argumentCount, char** arguments)
 {
     UseTranslations();
     if (AnsweredQuestion(argumentCount, arguments)) return 0;
+    if (argumentCount >= 2 && std::string(arguments[1]) == "--idle") return StartIdleMode(argumentCount, arguments);
     DaemonCommand command =
         TranslateDaemonArguments(argumentCount, arguments, std::getenv("XSCREENSAVER_WINDOW"), FindVirtualRoot);
     if (command.outcome == DAEMON_NOT_ASKED) return StartWindowsProgram(argumentCount, arguments);

@@ -1,0 +1,10 @@
+// GNOME's idle monitor (org.gnome.Mutter.IdleMonitor on the session bus):
+// GNOME offers its clients no Wayland idle protocol. Its watches count
+// input only, so GNOME's holds on the desk are the session watch's part.
+#pragma once
+
+#include "bus_connection.h"
+#include "idle_source.h"
+
+// Null when the session bus has no idle monitor.
+std::unique_ptr<IdleSource> WatchGnomeIdle(unsigned delayMs, IdleReport report);
