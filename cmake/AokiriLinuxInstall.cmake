@@ -5,6 +5,8 @@
 #   <prefix>/share/xscreensaver/config/aokiri.xml  the options xscreensaver-settings shows
 #   <prefix>/share/applications/screensavers/aokiri.desktop
 #                                                  for savers that read desktop entries
+#   <prefix>/lib/systemd/user/aokiri-idle.service  the idle mode, for the user to enable
+#   <prefix>/share/aokiri/aokiri-idle.desktop      the same as an autostart entry, for the user to copy
 # Included from host/CMakeLists.txt, after the aokiri target.
 include(GNUInstallDirs)
 
@@ -24,3 +26,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/aokiri.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/aokiri.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/aokiri-idle.service
+        DESTINATION ${CMAKE_INSTALL_PREFIX}/lib/systemd/user)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/aokiri-idle.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/aokiri)

@@ -16,6 +16,7 @@ AOKIRI_PACKAGES=(
   libgtest-dev libbenchmark-dev libx11-dev libxft-dev libfreetype-dev libxres-dev libxrandr-dev libxinerama-dev x11-xserver-utils
   libasound2-dev libpng-dev
   libwayland-dev wayland-protocols libxkbcommon-dev sway grim wtype weston
+  libsystemd-dev libxext-dev plasma-wayland-protocols  # the idle mode: D-Bus, X's idle counter, KDE's idle protocol
   jq  # reads sway's replies (swaymsg -r) in the Wayland end-to-end tests
   fonts-vlgothic fonts-wine locales clang
   dpkg-dev debhelper lintian autopkgtest gettext man-db desktop-file-utils libxml2-utils unzip

@@ -1,5 +1,7 @@
 #include "gnome_idle.h"
 
+#include "translation.h"
+
 namespace {
 
 constexpr const char* kMonitor = "org.gnome.Mutter.IdleMonitor";
@@ -19,7 +21,7 @@ public:
                bus_->Ask(kMonitor, kMonitorPath, kMonitor, "AddIdleWatch", "u", &idleWatch_, "t",
                          static_cast<uint64_t>(delayMs));
     }
-    std::string Name() const override { return "GNOME's idle monitor"; }
+    std::string Name() const override { return Translated("GNOME's idle monitor"); }
     int Descriptor() const override { return bus_->Descriptor(); }
     bool Dispatch() override;
 

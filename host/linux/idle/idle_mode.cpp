@@ -224,7 +224,7 @@ int RunIdleMode(unsigned delaySeconds)
     if (!NamesDisplay("WAYLAND_DISPLAY")) {
         const std::string other = OtherX11Saver();
         if (!other.empty()) {
-            Say(TranslatedFormat("%s already saves this screen; leaving it to it", other.c_str()));
+            Say(TranslatedFormat("%s already saves this screen: the idle mode leaves it the screen", other.c_str()));
             return 0;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "ext-idle-notify-v1.h"
 #include "idle.h"
+#include "translation.h"
 
 #include <wayland-client.h>
 
@@ -17,7 +18,7 @@ public:
     bool Start(unsigned delayMs);
     std::string Name() const override
     {
-        return notifier_ ? "the compositor's ext_idle_notifier_v1" : "the compositor's org_kde_kwin_idle";
+        return notifier_ ? Translated("the compositor's ext_idle_notifier_v1") : Translated("the compositor's org_kde_kwin_idle");
     }
     int Descriptor() const override { return wl_display_get_fd(display_); }
     bool Dispatch() override;

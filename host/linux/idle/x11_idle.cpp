@@ -1,6 +1,7 @@
 #include "x11_idle.h"
 
 #include "bus_connection.h"
+#include "translation.h"
 #include "winsys/library_calls.h"
 
 #include <X11/Xlib.h>
@@ -31,7 +32,7 @@ public:
     ~X11Idle() override { XCloseDisplay(display_); }
 
     bool Start(unsigned delayMs);
-    std::string Name() const override { return "the X server's idle time"; }
+    std::string Name() const override { return Translated("the X server's idle time"); }
     int Descriptor() const override { return ConnectionNumber(display_); }
     bool Dispatch() override;
 
