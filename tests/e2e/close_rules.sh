@@ -100,8 +100,11 @@ expect_close() {
 }
 
 expect_running() {
-  frames_go_on "$saver_pid" 480x640+272+64 || abort "the saver closed, or drew no two frames in 10 s"
-  echo "two more frames, still running"
+  frames_go_on "$saver_pid" 480x640+272+64 && { echo "two more frames, still running"; return; }
+  kill -0 "$saver_pid" 2>/dev/null && abort "the saver runs, but drew no two frames in 30 s"
+  local code=0
+  wait "$saver_pid" || code=$?
+  abort "the saver closed (exit code $code) where it should have gone on"
 }
 
 # Windows 98 for a copy of the saver with a name of its own, the checker

@@ -248,9 +248,10 @@ wait_for_shown() {
 # the picture that the command SHOOT... writes out (a PNG on its standard
 # output) has changed TIMES times while PID ran, so that the program has
 # gone through as many ticks and handled whatever input came before them;
-# false when PID ended first, or after 10 s.
+# false when PID ended first, or after 30 s (each shot takes a second or
+# more on a loaded machine).
 picture_changes_of() {
-  local pid="$1" times="$2" crop="$3" changes=0 last now end=$((SECONDS + 10))
+  local pid="$1" times="$2" crop="$3" changes=0 last now end=$((SECONDS + 30))
   shift 3
   last=$("$@" 2>/dev/null | convert png:- -crop "$crop" rgb:- | md5sum)
   while [ "$SECONDS" -lt "$end" ]; do
