@@ -32,7 +32,7 @@ measure() {
   sleep 2  # past its start
   read -r -a before < <(sample "$pid")
   end=$((SECONDS + span))
-  while [ "$SECONDS" -lt "$end" ]; do "$@" >/dev/null 2>&1; sleep 1; done
+  while [ "$SECONDS" -lt "$end" ]; do "$@" >/dev/null 2>&1 || { echo "$name: $* failed" >&2; return 1; }; sleep 1; done
   read -r -a after < <(sample "$pid")
   printf '%-8s in use %3d s: %4d wake-ups, %5.2f s CPU\n' "$name" "$span" $((after[0] - before[0])) \
     "$(awk -v t=$((after[1] - before[1])) -v hz="$ticks" 'BEGIN { print t / hz }')"
@@ -54,10 +54,14 @@ stop_virtual_display
 
 if start_bench_sway 1024x768; then
   cp build/native/aokiri "$bench_sway_dir/aokiri" && chown nobody "$bench_sway_dir/aokiri"
+  # A keyboard held for the whole run, as a desk has one: each wtype's own
+  # keyboard then comes and goes without changing what the seat offers.
+  "${bench_sway_env[@]}" wtype -s 86400000 &
+  keyboard=$!
   "${bench_sway_env[@]}" "$bench_sway_dir/aokiri" --idle 300 2>/dev/null &
   watcher=$!
-  measure sway "$watcher" in_bench_sway wtype -k shift
-  kill "$watcher"; wait "$watcher" 2>/dev/null || true
+  measure sway "$watcher" in_bench_sway wtype -k Shift_L
+  kill "$watcher" "$keyboard"; wait "$watcher" "$keyboard" 2>/dev/null || true
 else
   echo "sway: $BENCH_SWAY_WHY"
 fi
