@@ -116,9 +116,10 @@ region_max() { convert "$1" -crop "$2" +repage -format '%[fx:int(255*maxima)]' i
 region_mean() { convert "$1" -crop "$2" +repage -format '%[fx:int(255*mean)]' info:; }
 
 # background_pixels SHOT [CROP]: how many pixels of the X server's
-# background (AOKIRI_BACKGROUND) the shot, or that part of it, shows.
+# background (AOKIRI_BACKGROUND) the shot, or that part of it, shows, in
+# digits (without -precision, a million or more comes out as 1.04858e+06).
 background_pixels() {
-  convert "$1" ${2:+-crop "$2" +repage} -fill black +opaque "$AOKIRI_BACKGROUND" -fill white -opaque "$AOKIRI_BACKGROUND" \
+  convert "$1" ${2:+-crop "$2" +repage} -precision 16 -fill black +opaque "$AOKIRI_BACKGROUND" -fill white -opaque "$AOKIRI_BACKGROUND" \
     -colorspace gray -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 

@@ -105,22 +105,22 @@ kde_shoot_output() { kde_shoot "$2" "$(kde_output_geometry "$1")"; }
 # kde_bare: every output shows the background alone; if not, why in
 # $kde_report.
 kde_bare() {
-  local left
-  kde_shoot "$session_dir.shot.png" || { kde_report="no screenshot"; return 1; }
-  left=$(convert "$session_dir.shot.png" -format '%[fx:w*h]' info:)
-  left=$((left - $(background_pixels "$session_dir.shot.png")))
-  [ "$left" = 0 ] || { kde_report="$left pixels of other colours"; return 1; }
+  local shot="$session_dir.shot.png" width height left
+  kde_shoot "$shot" || { kde_report="no screenshot"; return 1; }
+  read -r width height < <(identify -format '%w %h' "$shot")
+  left=$((width * height - $(background_pixels "$shot")))
+  [ "$left" = 0 ] || { kde_report="$left of its ${width}x$height pixels are other colours"; return 1; }
 }
 
 # kde_covered: no output shows any of the background, and each shows some
 # picture; if not, why in $kde_report.
 kde_covered() {
-  local left n
-  kde_shoot "$session_dir.shot.png" || { kde_report="no screenshot"; return 1; }
-  left=$(background_pixels "$session_dir.shot.png")
+  local shot="$session_dir.shot.png" left n
+  kde_shoot "$shot" || { kde_report="no screenshot"; return 1; }
+  left=$(background_pixels "$shot")
   [ "$left" = 0 ] || { kde_report="$left pixels of the background show"; return 1; }
   for ((n = 0; n < kde_outputs; n++)); do
-    [ "$(region_max "$session_dir.shot.png" "$(kde_output_geometry "$n")")" -gt 0 ] ||
+    [ "$(region_max "$shot" "$(kde_output_geometry "$n")")" -gt 0 ] ||
       { kde_report="output $n is black"; return 1; }
   done
 }
