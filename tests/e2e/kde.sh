@@ -12,6 +12,9 @@
 #   travel4        a 4-pixel pointer move does not end it, a key does
 #   travel5        a 5-pixel move ends it
 #   second_start   a second /s ends at once with 0; the first runs on
+#   session        the session's own tools: the tests' idle inhibitor shows
+#                  its window; the locker locks and says so (ActiveChanged);
+#                  last, as nothing unlocks
 # and on two outputs (a session of its own):
 #   monitors       each output has its frame at its centre; a key ends it
 # Skips, saying why, when kwin or a tool is not installed; fails when one
@@ -80,13 +83,44 @@ close_rule() {
   $input || { fail "$name: the input did not reach kwin"; return; }
   if [ "$outcome" = close ]; then
     expect_close "$(xargs <<<"$input")"
+    kde_wait_bare 10 && pass "$name: the background alone shows again" || fail "$name: after the end, $kde_report"
   else
     expect_running "$(xargs <<<"$input")"
     end_by_key "a key after $(xargs <<<"$input")"
   fi
 }
 
-second_start() { start_full_screen || return; expect_second_start_defers; }
+second_start() {
+  start_full_screen || return
+  expect_second_start_defers
+  kde_covered && pass "after the second /s every output stays covered" || fail "after the second /s: $kde_report"
+  end_by_key
+}
+
+# The inhibitor's window is 64 x 64 of this colour.
+INHIBITOR_COLOUR='#3060a0'
+
+inhibitor_shown() {
+  kde_shoot "$work/inhibitor.png" && [ "$(colour_pixels "$work/inhibitor.png" "$INHIBITOR_COLOUR")" = $((64 * 64)) ]
+}
+
+session_tools() {
+  local inhibitor out="$work/inhibitor.out" signals="$work/signals.log"
+  inhibitor=$(session_copy "$helpers/aokiri_idle_inhibitor") || abort "no idle inhibitor in $helpers"
+  session_start "$inhibitor" >"$out" 2>&1
+  wait_until 10 grep -qx ready "$out" && pass "the idle inhibitor holds its inhibitor" ||
+    fail "the idle inhibitor did not start: $(cat "$out")"
+  wait_until 10 inhibitor_shown && pass "its window shows, 64 x 64" ||
+    fail "$(colour_pixels "$work/inhibitor.png" "$INHIBITOR_COLOUR") pixels of its window show, not 64 x 64"
+  kill "$started"
+  # The locker's signal, as the idle mode will hear it.
+  session_start dbus-monitor --session "type='signal',interface='org.freedesktop.ScreenSaver',member='ActiveChanged'" \
+    >"$signals" 2>&1
+  wait_until 10 grep -q NameAcquired "$signals" || fail "dbus-monitor did not start: $(cat "$signals")"
+  kde_lock && pass "Lock: the locker says it is active" || fail "Lock: the locker does not say it is active"
+  wait_until 5 grep -A1 'path=/ScreenSaver; interface=org.freedesktop.ScreenSaver; member=ActiveChanged' "$signals" |
+    grep -q 'boolean true' && pass "ActiveChanged(true) on /ScreenSaver" || fail "no ActiveChanged(true): $(cat "$signals")"
+}
 
 monitors() {
   start_saver
@@ -112,6 +146,9 @@ for scenario in "${scenarios[@]}"; do
     start) start ;;
     key | click | travel4 | travel5) close_rule "$scenario" ;;
     second_start) second_start ;;
+    session)
+      [ "$scenario" = "${scenarios[-1]}" ] || { echo "the session scenario locks the session: it comes last" >&2; exit 2; }
+      session_tools ;;
     monitors) [ "$outputs" = 2 ] && monitors || fail "monitors needs a session of its own, with two outputs" ;;
     *) echo "unknown scenario $scenario" >&2; exit 2 ;;
   esac

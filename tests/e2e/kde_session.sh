@@ -16,6 +16,7 @@
 #   kde_shoot FILE / kde_shoot_output N FILE
 #   kde_key [CODE] / kde_click / kde_move DX DY
 #   kde_wait_covered SECONDS / kde_wait_bare SECONDS
+#   kde_lock
 source "$(dirname "${BASH_SOURCE[0]}")/session_user.sh"
 
 KDE_OUTPUT_SIZE=1024x768
@@ -32,6 +33,7 @@ start_kwin() {
   local kwin bus
   need kwin_wayland kwin-wayland
   need dbus-daemon dbus-daemon
+  need dbus-send dbus-bin
   need convert imagemagick
   # Debian's python3, which python3-dbus serves, whatever python3 comes first on PATH.
   /usr/bin/python3 -c 'import dbus' 2>/dev/null ||
@@ -62,6 +64,9 @@ start_kwin() {
 # start_kde_helpers HELPERS_DIR: the background and the input device.
 start_kde_helpers() {
   local helper out="$session_dir.background.out" fifo="$session_dir/input"
+  # The build makes it only with kwin's protocols there.
+  [ -x "$1/aokiri_kwin_input" ] || skip_session \
+    "aokiri_kwin_input is not built: plasma-wayland-protocols is not installed (or was not when the build was configured)"
   helper=$(session_copy "$1/aokiri_wayland_background") || abort "no background client in $1"
   session_start "$helper" "${AOKIRI_BACKGROUND#\#}" >"$out" 2>&1
   wait_until 10 grep -qx ready "$out" || abort "the background did not come: $(cat "$out")"
@@ -130,3 +135,17 @@ kde_covered() {
 # false after SECONDS, the last shot's state in $kde_report.
 kde_wait_covered() { wait_until "$1" kde_covered; }
 kde_wait_bare() { wait_until "$1" kde_bare; }
+
+# The screen locker kwin carries (kscreenlocker's library) serves
+# org.freedesktop.ScreenSaver on the session's bus, logind or not, and says
+# that the session locks by its ActiveChanged(true), on /ScreenSaver and on
+# /org/freedesktop/ScreenSaver. Nothing unlocks it here (its greeter would),
+# and a locked kwin answers no screenshot: a session locks last.
+screensaver() {
+  in_session dbus-send --session --print-reply --dest=org.freedesktop.ScreenSaver /ScreenSaver "org.freedesktop.ScreenSaver.$1"
+}
+kde_locked() { screensaver GetActive 2>/dev/null | grep -q 'boolean true'; }
+
+# kde_lock: locks the session, as a user's Lock does; true once the locker
+# says it is active.
+kde_lock() { screensaver Lock >/dev/null && wait_until 10 kde_locked; }

@@ -324,6 +324,7 @@ second_start() {
   set_output HEADLESS-1 1024x768 0 0
   start_full_screen || return
   expect_second_start_defers
+  end_by_key
 }
 
 # first_to_end PID PID SECONDS: prints the first of the two processes to

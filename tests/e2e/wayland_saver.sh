@@ -73,7 +73,7 @@ expect_running() {
 }
 
 # expect_second_start_defers: with a saver running, a second /s ends at
-# once with 0, and the first draws on; then a key ends it.
+# once with 0, and the first draws on.
 expect_second_start_defers() {
   local code=0 started
   started=$(date +%s%N)
@@ -83,5 +83,4 @@ expect_second_start_defers() {
     fail "a second /s: exit code $code (124: still running after 10 s)"
   running && pass "the first saver runs on" || saver_ended "after the second /s"
   expect_running "the second /s"
-  end_by_key
 }
