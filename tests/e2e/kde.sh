@@ -12,9 +12,10 @@
 #   travel4        a 4-pixel pointer move does not end it, a key does
 #   travel5        a 5-pixel move ends it
 #   second_start   a second /s ends at once with 0; the first runs on
-#   session        the session's own tools: the tests' idle inhibitor shows
-#                  its window; the locker locks and says so (ActiveChanged);
-#                  last, as nothing unlocks
+#   session        the tests' idle inhibitor shows its window; the session
+#                  locks with the saver running: the locker says so
+#                  (ActiveChanged), and the saver ends with 0; last, as
+#                  nothing unlocks
 # and on two outputs (a session of its own):
 #   monitors       each output has its frame at its centre; a key ends it
 # Skips, saying why, when kwin or a tool is not installed; fails when one
@@ -117,7 +118,10 @@ session_tools() {
   session_start dbus-monitor --session "type='signal',interface='org.freedesktop.ScreenSaver',member='ActiveChanged'" \
     >"$signals" 2>&1
   wait_until 10 grep -q NameAcquired "$signals" || fail "dbus-monitor did not start: $(cat "$signals")"
+  start_full_screen || return
   kde_lock && pass "Lock: the locker says it is active" || fail "Lock: the locker does not say it is active"
+  # The locker takes the keyboard from the saver's surface.
+  expect_close "the session's lock"
   wait_until 5 grep -A1 'path=/ScreenSaver; interface=org.freedesktop.ScreenSaver; member=ActiveChanged' "$signals" |
     grep -q 'boolean true' && pass "ActiveChanged(true) on /ScreenSaver" || fail "no ActiveChanged(true): $(cat "$signals")"
 }
