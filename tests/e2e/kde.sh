@@ -57,7 +57,7 @@ expect_output() {
 
 start_full_screen() {
   start_saver
-  expect_output "${1:-start}" 0 centred_on_1024x768 || return 1
+  expect_output start 0 centred_on_1024x768 || return 1
 }
 
 start() { start_full_screen && end_by_key; }
@@ -76,18 +76,18 @@ close_rule() {
   local row name input outcome
   for row in "${CLOSE_CASES[@]}"; do
     IFS='|' read -r name input outcome <<<"$row"
-    name=$(xargs <<<"$name") outcome=$(xargs <<<"$outcome")
+    name=$(xargs <<<"$name") input=$(xargs <<<"$input") outcome=$(xargs <<<"$outcome")
     [ "$name" = "$1" ] && break
   done
   start_full_screen || return
   # shellcheck disable=SC2086  # the input is a command and its words
   $input || { fail "$name: the input did not reach kwin"; return; }
   if [ "$outcome" = close ]; then
-    expect_close "$(xargs <<<"$input")"
+    expect_close "$input"
     kde_wait_bare 10 && pass "$name: the background alone shows again" || fail "$name: after the end, $kde_report"
   else
-    expect_running "$(xargs <<<"$input")"
-    end_by_key "a key after $(xargs <<<"$input")"
+    expect_running "$input"
+    end_by_key "a key after $input"
   fi
 }
 
@@ -153,7 +153,9 @@ for scenario in "${scenarios[@]}"; do
     session)
       [ "$scenario" = "${scenarios[-1]}" ] || { echo "the session scenario locks the session: it comes last" >&2; exit 2; }
       session_tools ;;
-    monitors) [ "$outputs" = 2 ] && monitors || fail "monitors needs a session of its own, with two outputs" ;;
+    monitors)
+      [ "$outputs" = 2 ] || { echo "the monitors scenario needs a session of its own, with two outputs" >&2; exit 2; }
+      monitors ;;
     *) echo "unknown scenario $scenario" >&2; exit 2 ;;
   esac
   # What a scenario left running ends before the next.

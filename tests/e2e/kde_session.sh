@@ -21,7 +21,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/session_user.sh"
 
 KDE_OUTPUT_SIZE=1024x768
 KEY_A=30 BTN_LEFT=272  # Linux input codes
-kde_outputs=0 kde_input_fd='' kde_shooter=''
+kde_outputs=0 kde_input_fd='' kde_shooter='' kwin_pid=''
 
 bus_answers() { in_session dbus-send --session --dest=org.freedesktop.DBus / org.freedesktop.DBus.Peer.Ping 2>/dev/null; }
 kwin_answers() { in_session dbus-send --session --print-reply --dest=org.kde.KWin /KWin org.kde.KWin.supportInformation >/dev/null 2>&1; }
@@ -78,6 +78,9 @@ start_kde_helpers() {
   wait_until 10 grep -qx ready "$session_dir.input.out" ||
     abort "the fake-input client did not get its device: $(cat "$session_dir.input.out")"
   wait_until 10 kde_bare || abort "before any client the background does not show: $kde_report"
+  local size; size=$(identify -format '%wx%h' "$session_dir.shot.png")
+  [ "$size" = "$((${KDE_OUTPUT_SIZE%x*} * kde_outputs))x${KDE_OUTPUT_SIZE#*x}" ] ||
+    abort "kwin's workspace is $size, not $kde_outputs output(s) of $KDE_OUTPUT_SIZE side by side"
 }
 
 # kde_input COMMAND: one command to the fake-input client; false, saying
