@@ -24,7 +24,7 @@
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/kde_session.sh"
-source "$(dirname "$0")/wayland_saver.sh"
+source "$(dirname "$0")/wayland_checks.sh"
 [ $# -ge 4 ] || { echo "usage: $0 SCENARIO... SAVER FRAMES_DIR HELPERS_DIR" >&2; exit 2; }
 scenarios=("${@:1:$(($# - 3))}")
 saver=$(realpath "${*: -3:1}") frames=$(realpath "${*: -2:1}") helpers=$(realpath "${*: -1}")

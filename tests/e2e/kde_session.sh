@@ -1,5 +1,5 @@
 # KDE Plasma's compositor for the end-to-end scripts: kwin_wayland on its
-# virtual backend, run as nobody (session_user.sh) on a D-Bus session bus of
+# virtual backend, run as nobody (nobody_session.sh) on a D-Bus session bus of
 # its own, with one or more outputs of 1024 x 768 side by side. Sourced
 # after common.sh.
 #
@@ -17,11 +17,11 @@
 #   kde_key [CODE] / kde_click / kde_move DX DY
 #   kde_wait_covered SECONDS / kde_wait_bare SECONDS
 #   kde_lock
-source "$(dirname "${BASH_SOURCE[0]}")/session_user.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/nobody_session.sh"
 
 KDE_OUTPUT_SIZE=1024x768
 KEY_A=30 BTN_LEFT=272  # Linux input codes
-kde_outputs=0 kde_input_fd='' kde_shooter='' kwin_pid=''
+kde_outputs=0 kde_input_fd='' kde_shooter='' kwin_pid='' bus_pid=''
 
 bus_answers() { in_session dbus-send --session --dest=org.freedesktop.DBus / org.freedesktop.DBus.Peer.Ping 2>/dev/null; }
 kwin_answers() { in_session dbus-send --session --print-reply --dest=org.kde.KWin /KWin org.kde.KWin.supportInformation >/dev/null 2>&1; }
@@ -38,7 +38,7 @@ start_kwin() {
   # Debian's python3, which python3-dbus serves, whatever python3 comes first on PATH.
   /usr/bin/python3 -c 'import dbus' 2>/dev/null ||
     { echo "SKIP: python3-dbus is not installed (Debian: python3-dbus); scripts/test.sh installs it"; exit "$AOKIRI_SKIPPED"; }
-  new_session aokiri-kde
+  new_session_folder kde
   kde_outputs=$1
   # The installed binary carries a file capability that this machine's
   # kernel refuses to execute for nobody; a copy carries none.
@@ -46,7 +46,7 @@ start_kwin() {
   kde_shooter=$(session_copy "$(dirname "${BASH_SOURCE[0]}")/kwin_screenshot.py") || abort "could not copy the screenshot script"
   bus="unix:path=$session_dir/bus"
   "${session[@]}" dbus-daemon --session --nofork --address="$bus" >"$session_dir.dbus.log" 2>&1 &
-  session_compositors+=("$!")
+  bus_pid=$!
   session+=(DBUS_SESSION_BUS_ADDRESS="$bus")
   wait_until 10 bus_answers ||
     abort "the session's D-Bus did not start: $(tail -n 5 "$session_dir.dbus.log")"
@@ -54,11 +54,16 @@ start_kwin() {
     "$kwin" --virtual --width "${KDE_OUTPUT_SIZE%x*}" --height "${KDE_OUTPUT_SIZE#*x}" --output-count "$1" \
     --socket wayland-kde >"$session_dir.kwin.log" 2>&1 &
   kwin_pid=$!
-  # kwin first, then its bus.
-  session_compositors=("$kwin_pid" "${session_compositors[@]}")
   session+=(WAYLAND_DISPLAY=wayland-kde)
   wait_until 30 kwin_answers || abort "kwin did not start on its virtual backend: $(tail -n 5 "$session_dir.kwin.log")"
   start_kde_helpers "$2"
+}
+
+# stop_compositor: ends kwin, then its bus (stop_session).
+stop_compositor() {
+  local pid
+  for pid in $kwin_pid $bus_pid; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  kwin_pid='' bus_pid=''
 }
 
 # start_kde_helpers HELPERS_DIR: the background and the input device.

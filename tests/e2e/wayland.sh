@@ -54,7 +54,7 @@
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/wayland_session.sh"
-source "$(dirname "$0")/wayland_saver.sh"
+source "$(dirname "$0")/wayland_checks.sh"
 [ $# -eq 5 ] || { echo "usage: $0 SCENARIO SAVER FRAMES_DIR POINTER_HELPER TRAIL_CHECK" >&2; exit 2; }
 scenario="$1" saver=$(realpath "$2") frames=$(realpath "$3") pointer_helper=$(realpath -m "$4")
 trail_check=$(realpath -m "$5")
@@ -93,22 +93,6 @@ start_saver() {
   saver_pid=$!
 }
 
-# bare SHOT WHAT [CROP]: the shot (or CROP of it) shows the background
-# alone, but for the pointer's image (at most 64 x 64, at an output scale
-# of 2), which sway and weston draw over the background, and the saver
-# hides; as $bare_report when not.
-bare() {
-  local box
-  [ "$(background_pixels "$1" "${3:-}")" = "$(convert "$1" ${3:+-crop "$3"} -format '%[fx:w*h]' info:)" ] && return 0
-  # Other colours white, the background black, in a black border: the box
-  # of what is white.
-  box=$(convert "$1" ${3:+-crop "$3" +repage} -fill white +opaque "$AOKIRI_BACKGROUND" -fill black -opaque "$AOKIRI_BACKGROUND" \
-        -bordercolor black -border 1 -format '%@' info:)
-  [[ "$box" =~ ^([0-9]+)x([0-9]+)\+ ]] && [ "${BASH_REMATCH[1]}" -le 64 ] && [ "${BASH_REMATCH[2]}" -le 64 ] && return 0
-  bare_report="$2 shows more than the background and the pointer: other colours over $box"
-  return 1
-}
-
 # bare_outputs: every output of sway's shows the background alone.
 bare_outputs() {
   local name geometry
@@ -140,18 +124,6 @@ expect_output() {
   eval "shoot_$1() { shoot_output '$output' \"\$1\"; }"
   shot_until "$1" "shoot_$1" "$3"
 }
-
-# What one output shows: 1024 x 768, the frame at its centre; 800 x 600,
-# less than 640 high, the frame averaged over all of it; 640 x 700, the
-# frame at its centre.
-stretched_on_800x600() {
-  expect_covered "$1" "the output"
-  expect_frame "$1" "the frame" 0 0 800 600
-  expect_averaged_frame "$1" 800x600+0+0 "${far_frames[@]}"
-}
-centred_on_640x700() { expect_frame_alone "$1" 640x700 80 30; }
-shows_picture_on_1024x768() { expect_covered "$1" "the output"; expect_picture "$1" 1024x768+0+0 "the output"; }
-centred_on_1200x900() { expect_frame_alone "$1" 1200x900 360 130; }
 
 # picture_changes OUTPUT CROP TIMES: that part of the output has changed
 # TIMES times while the saver ran (picture_changes_of).

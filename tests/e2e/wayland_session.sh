@@ -1,15 +1,20 @@
 # A Wayland session of the script's own for the end-to-end scripts: sway on
 # its headless backend, and weston in a window of it when asked, with input
-# and screenshots, run as nobody (session_user.sh). Sourced after common.sh.
+# and screenshots, run as nobody (nobody_session.sh). Sourced after
+# common.sh.
 #
 # Neither compositor has input devices here. A virtual keyboard (wtype,
 # held for the whole session) and a virtual pointer (the tests' helper)
 # give the seat its keyboard and pointer: without them the seat offers
 # neither, the clients get no wl_keyboard or wl_pointer, and a key typed
 # by a wtype that came and went after the client started loses its press.
-source "$(dirname "${BASH_SOURCE[0]}")/session_user.sh"
 
+source "$(dirname "${BASH_SOURCE[0]}")/nobody_session.sh"
 sway_pid='' weston_pid='' weston_display=''
+
+# in_weston COMMAND...: the same as in_session, as a client of the weston
+# started in the session.
+in_weston() { "${session[@]}" WAYLAND_DISPLAY="$weston_display" "$@"; }
 
 sway_answers() { in_session swaymsg -t get_outputs >/dev/null 2>&1; }
 
@@ -24,7 +29,7 @@ start_sway() {
   need swaymsg sway
   need swaybg swaybg
   need jq jq
-  new_session aokiri-wayland
+  new_session_folder wayland
   cat >"$session_dir/sway.config" <<EOF
 output * bg $AOKIRI_BACKGROUND solid_color
 default_border none
@@ -36,7 +41,6 @@ EOF
   "${session[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     sway -c "$session_dir/sway.config" >"$session_dir.sway.log" 2>&1 &
   sway_pid=$!
-  session_compositors+=("$sway_pid")
   # sway names its sockets as it starts: the first wayland-N and sway-ipc.*.sock in the folder.
   for _ in $(seq 100); do
     kill -0 "$sway_pid" 2>/dev/null || break
@@ -164,4 +168,10 @@ shoot_weston() {
   local shot=$?
   rm -rf "$folder"
   return "$shot"
+}
+
+# stop_compositor: ends sway, and the weston in it with it (stop_session).
+stop_compositor() {
+  [ -n "$sway_pid" ] && { kill "$sway_pid" 2>/dev/null; wait "$sway_pid" 2>/dev/null; }
+  sway_pid='' weston_pid=''
 }

@@ -1,31 +1,31 @@
-# A desktop session of the script's own, run as nobody: the compositors
-# refuse to run as root. The session and every client in it run in a
-# runtime folder of their own (mode 700, owned by nobody) that also holds
-# what those clients must read or write: the saver under test is copied
-# there, since the build tree may lie under a folder nobody cannot enter.
-# Sourced after common.sh, by the sessions of each compositor.
+# What the end-to-end sessions of a compositor share (wayland_session.sh,
+# gnome_session.sh): the compositors refuse to run as root, so the session
+# and every client in it run as nobody, in a runtime folder of their own
+# (mode 700, owned by nobody) that also holds what those clients must read
+# or write: the saver under test is copied there, since the build tree may
+# lie under a folder nobody cannot enter. Sourced after common.sh.
 
 SESSION_USER=nobody SESSION_GROUP=nogroup
-session_dir='' session=() session_pids=() session_compositors=()
+session_dir='' session=() session_pids=()
 
 # session_folder DIR: makes DIR, private to the session's user.
 session_folder() {
   mkdir -p "$1" && chown "$SESSION_USER:$SESSION_GROUP" "$1" && chmod 700 "$1"
 }
 
+# new_session_folder NAME: a new runtime folder for the session, in
+# $session_dir, with the session's environment for it.
+new_session_folder() {
+  id "$SESSION_USER" >/dev/null 2>&1 || skip_session "no user $SESSION_USER to run the session as"
+  session_dir=$(mktemp -d "/tmp/aokiri-$1.XXXXXX")
+  session_folder "$session_dir"
+  session_environment
+}
+
 # skip_session REASON: the test cannot run here.
 skip_session() {
   echo "SKIP: $*"
   exit "$AOKIRI_SKIPPED"
-}
-
-# new_session PREFIX: the session's folder, /tmp/PREFIX.XXXXXX, and its
-# user's environment; skips without the user.
-new_session() {
-  id "$SESSION_USER" >/dev/null 2>&1 || skip_session "no user $SESSION_USER to run the session as"
-  session_dir=$(mktemp -d "/tmp/$1.XXXXXX")
-  session_folder "$session_dir"
-  session_environment
 }
 
 # in_session COMMAND...: runs COMMAND as the session's user, with only the
@@ -59,14 +59,14 @@ session_copy() {
 }
 
 # stop_session: ends every process started in the session, then the
-# compositors and what they need (session_compositors, in that order), and
-# removes the session's folder.
+# compositor (the session's stop_compositor), and removes the session's
+# folder.
 stop_session() {
   local pid
   for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in "${session_pids[@]}"; do wait "$pid" 2>/dev/null; done
-  for pid in "${session_compositors[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
-  session_pids=() session_compositors=()
+  session_pids=()
+  stop_compositor
   [ -n "$session_dir" ] && rm -rf "$session_dir" "$session_dir".*.log "$session_dir".*.out
   session_dir=''
 }

@@ -1,16 +1,11 @@
-# What the scenarios of the saver under Wayland compositors share, whatever
-# the compositor: the end of a run, the saver's frame on an output, its end
-# and its going on. Sourced after the compositor's session file, by a
-# script that sets:
-#   saver, work, kept       the saver under test, the work folder, and
-#                           where the screenshots are kept when a check fails
-#   saver_pid, saver_log    the saver the script started, and its output
-#   far_frames              the three far frames (BITMAP00 to 02)
-#   frame_shooter           a command that, given a file, writes the first
-#                           output's picture to it as PNG
-#   session_saver           the saver's copy in the session
-# and defines press_key, a key for the saver.
+# What the Wayland end-to-end scripts (wayland.sh, gnome.sh, kde.sh) check of
+# the saver in a session of their own. Sourced after common.sh; the script sets
+# saver, far_frames, work, kept, saver_pid, saver_log and CLOSE_SECONDS; for
+# expect_running, frame_shooter (a command that, given a file, writes the
+# first output's picture to it as PNG); for end_by_key, defines press_key.
 
+# cleanup: on the script's exit, after a failure, shows the saver's output,
+# the end of the session's logs and where the screenshots are kept.
 cleanup() {
   [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
   if [ "$failures" -gt 0 ]; then
@@ -25,7 +20,6 @@ cleanup() {
   stop_session
   rm -rf "$work"
 }
-
 # The backends a build has, as it lists them when asked for one it lacks.
 saver_has_wayland() {
   local listing
@@ -39,6 +33,22 @@ finish() {
   exit
 }
 
+# bare SHOT WHAT [CROP]: the shot (or CROP of it) shows the background
+# alone, but for the pointer's image (at most 64 x 64, at an output scale
+# of 2), which sway and weston draw over the background, and the saver
+# hides; as $bare_report when not.
+bare() {
+  local box
+  [ "$(background_pixels "$1" "${3:-}")" = "$(convert "$1" ${3:+-crop "$3"} -format '%[fx:w*h]' info:)" ] && return 0
+  # Other colours white, the background black, in a black border: the box
+  # of what is white.
+  box=$(convert "$1" ${3:+-crop "$3" +repage} -fill white +opaque "$AOKIRI_BACKGROUND" -fill black -opaque "$AOKIRI_BACKGROUND" \
+        -bordercolor black -border 1 -format '%@' info:)
+  [[ "$box" =~ ^([0-9]+)x([0-9]+)\+ ]] && [ "${BASH_REMATCH[1]}" -le 64 ] && [ "${BASH_REMATCH[2]}" -le 64 ] && return 0
+  bare_report="$2 shows more than the background and the pointer: other colours over $box"
+  return 1
+}
+
 # expect_close WHAT: the saver ends with exit code 0 within CLOSE_SECONDS.
 expect_close() {
   local code
@@ -46,10 +56,6 @@ expect_close() {
   code=$?
   saver_pid=
   [ "$code" = 0 ] && pass "$1: exit code 0" || fail "$1: exit code $code (124: still running after $CLOSE_SECONDS s)"
-}
-
-end_by_key() {
-  if running; then press_key; expect_close "${1:-a key}"; else saver_ended "before the key"; fi
 }
 
 # expect_frame_alone SHOT WIDTHxHEIGHT X Y: a far frame stands unscaled at
@@ -61,15 +67,29 @@ expect_frame_alone() {
   expect_black_around "$shot" "$x" "$y" "the frame" "$2+0+0"
 }
 
-# An output of 1024 x 768 shows the frame at its centre.
+# What one output shows: 1024 x 768, the frame at its centre; 800 x 600,
+# less than 640 high, the frame averaged over all of it; 640 x 700, the
+# frame at its centre.
 centred_on_1024x768() { expect_frame_alone "$1" 1024x768 272 64; }
+stretched_on_800x600() {
+  expect_covered "$1" "the output"
+  expect_frame "$1" "the frame" 0 0 800 600
+  expect_averaged_frame "$1" 800x600+0+0 "${far_frames[@]}"
+}
+centred_on_640x700() { expect_frame_alone "$1" 640x700 80 30; }
+shows_picture_on_1024x768() { expect_covered "$1" "the output"; expect_picture "$1" 1024x768+0+0 "the output"; }
+centred_on_1200x900() { expect_frame_alone "$1" 1200x900 360 130; }
 
 # expect_running WHAT: after WHAT the saver still draws: two more ticks of
-# the frame on the first output.
+# the frame at the centre of the first output.
 expect_running() {
   picture_changes_of "$saver_pid" 2 480x640+272+64 "${frame_shooter[@]}" /dev/stdout &&
     pass "$1: two more frames, still running" ||
     { running && fail "$1: the frames stopped" || saver_ended "after $1"; }
+}
+
+end_by_key() {
+  if running; then press_key; expect_close "${1:-a key}"; else saver_ended "before the key"; fi
 }
 
 # expect_second_start_defers: with a saver running, a second /s ends at
