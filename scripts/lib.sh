@@ -21,6 +21,9 @@ AOKIRI_PACKAGES=(
   fonts-vlgothic fonts-wine locales clang
   dpkg-dev debhelper lintian autopkgtest gettext man-db desktop-file-utils libxml2-utils unzip
   xscreensaver xscreensaver-data mate-screensaver dbus-daemon libglib2.0-bin
+  # KDE Plasma's compositor, its fake-input protocol for the tests' input
+  # client, and D-Bus for its screenshots (Debian's python3) and its locker
+  kwin-wayland plasma-wayland-protocols python3-dbus dbus-bin
 )
 
 as_root() {

@@ -115,12 +115,17 @@ region_max() { convert "$1" -crop "$2" +repage -format '%[fx:int(255*maxima)]' i
 # The mean of a region's channel values, 0 to 255.
 region_mean() { convert "$1" -crop "$2" +repage -format '%[fx:int(255*mean)]' info:; }
 
-# background_pixels SHOT [CROP]: how many pixels of the X server's
-# background (AOKIRI_BACKGROUND) the shot, or that part of it, shows.
-background_pixels() {
-  convert "$1" ${2:+-crop "$2" +repage} -fill black +opaque "$AOKIRI_BACKGROUND" -fill white -opaque "$AOKIRI_BACKGROUND" \
+# colour_pixels SHOT COLOUR [CROP]: how many pixels of that colour the
+# shot, or that part of it, shows, in digits (without -precision, a million
+# or more comes out as 1.04858e+06).
+colour_pixels() {
+  convert "$1" ${3:+-crop "$3" +repage} -precision 16 -fill black +opaque "$2" -fill white -opaque "$2" \
     -colorspace gray -format '%[fx:int(mean*w*h+0.5)]' info:
 }
+
+# background_pixels SHOT [CROP]: how many pixels of the X server's
+# background (AOKIRI_BACKGROUND) the shot, or that part of it, shows.
+background_pixels() { colour_pixels "$1" "$AOKIRI_BACKGROUND" "${2:-}"; }
 
 # expect_covered SHOT NAME [CROP]: the saver's window leaves none of the
 # background showing, on the whole screen or on CROP.

@@ -15,9 +15,7 @@
 #include "wlr-layer-shell-unstable-v1.h"
 #undef namespace
 #include "wlr-virtual-pointer-unstable-v1.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
+#include "wayland_client.h"
 
 #include <cstdio>
 #include <cstring>
@@ -30,11 +28,8 @@ wl_shm* shm = nullptr;
 zwlr_virtual_pointer_manager_v1* pointers = nullptr;
 zwlr_layer_shell_v1* layers = nullptr;
 
-template <typename Interface>
-Interface* Bind(wl_registry* registry, uint32_t name, const wl_interface& interface, uint32_t version)
-{
-    return static_cast<Interface*>(wl_registry_bind(registry, name, &interface, version));
-}
+using helper::Bind;
+using helper::Say;
 
 void Global(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t)
 {
@@ -53,12 +48,6 @@ void Global(void*, wl_registry* registry, uint32_t name, const char* interface, 
 void GlobalRemove(void*, wl_registry*, uint32_t) {}
 
 const wl_registry_listener REGISTRY = {Global, GlobalRemove};
-
-void Say(const char* line)
-{
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
 
 // The keyboard's comings and goings are all the layer surface reports.
 void KeyboardKeymap(void*, wl_keyboard*, uint32_t, int32_t file, uint32_t) { close(file); }
@@ -84,19 +73,6 @@ void LayerConfigure(void*, zwlr_layer_surface_v1* layer, uint32_t serial, uint32
 void LayerClosed(void*, zwlr_layer_surface_v1*) { Say("closed"); }
 const zwlr_layer_surface_v1_listener LAYER = {LayerConfigure, LayerClosed};
 
-// A black square of shared memory (all bytes zero: XRGB black).
-wl_buffer* BlackBuffer()
-{
-    const int size = SIDE * SIDE * 4;
-    const int file = memfd_create("aokiri-tests-layer", MFD_CLOEXEC);
-    if (file < 0 || ftruncate(file, size) != 0) return nullptr;
-    wl_shm_pool* pool = wl_shm_create_pool(shm, file, size);
-    wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, SIDE, SIDE, SIDE * 4, WL_SHM_FORMAT_XRGB8888);
-    wl_shm_pool_destroy(pool);
-    close(file);
-    return buffer;
-}
-
 bool ShowLayer(wl_display* display)
 {
     if (!layers || !compositor || !shm || !seat) {
@@ -104,7 +80,7 @@ bool ShowLayer(wl_display* display)
         return false;
     }
     wl_keyboard_add_listener(wl_seat_get_keyboard(seat), &KEYBOARD, nullptr);
-    black = BlackBuffer();
+    black = helper::SolidBuffer(shm, SIDE, SIDE, 0x000000);
     if (!black) {
         std::fprintf(stderr, "no shared memory for the surface\n");
         return false;
