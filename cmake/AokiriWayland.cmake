@@ -1,12 +1,15 @@
 # What the Wayland backend and the tests' Wayland helper build on:
 # libwayland-client and xkbcommon (AOKIRI_WAYLAND_INCLUDE_DIRS and
 # _LINK_LIBRARIES), and the protocols as C, made by wayland-scanner at build
-# time. AOKIRI_WAYLAND_PROTOCOLS is Debian's folder of their XML files.
+# time. AOKIRI_WAYLAND_PROTOCOLS is Debian's folder of their XML files;
+# PLASMA_WAYLAND_PROTOCOLS_DIR that of KDE's (the idle protocol, and the
+# fake input of the tests under kwin).
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(AOKIRI_WAYLAND REQUIRED wayland-client xkbcommon)
 find_program(AOKIRI_WAYLAND_SCANNER wayland-scanner REQUIRED)
 pkg_get_variable(AOKIRI_WAYLAND_PROTOCOLS wayland-protocols pkgdatadir)
+find_package(PlasmaWaylandProtocols REQUIRED)
 
 # aokiri_wayland_protocols(TARGET XML...) adds the protocols' code to TARGET
 # and their headers to its include path.

@@ -1,71 +1,93 @@
 #!/usr/bin/env bash
 # The idle mode end to end: `aokiri --idle 2` in a session of the
 # script's own, on one desk:
-#   idle.sh x11 SAVER                          an X server (its idle counter)
-#   idle.sh sway SAVER POINTER_HELPER INHIBITOR  sway headless (org_kde_kwin_idle)
-# POINTER_HELPER is the tests' virtual pointer, INHIBITOR the tests'
-# aokiri_idle_inhibitor, a client that holds the desk awake while it runs.
-# Each session has a bus of its own, where the script stands in for a
-# desktop's locker (org.freedesktop.ScreenSaver's ActiveChanged).
+#   idle.sh x11 SAVER            an X server (its idle counter)
+#   idle.sh sway SAVER HELPERS   sway headless (org_kde_kwin_idle)
+#   idle.sh kde SAVER HELPERS    kwin_wayland (ext_idle_notifier_v1)
+# HELPERS is the folder of the tests' helpers: the virtual pointer (sway),
+# the background and the fake input (kwin), and aokiri_idle_inhibitor, a
+# client that holds the desk awake while it runs.
 # On each desk: the watcher names its source; it starts the saver after
 # the delay without input, over the whole screen; a key ends the saver, and
-# the next idle period, not sooner, starts it again; the locker's signal
-# ends it and none starts until unlocked; where a client can hold the desk
-# awake, nothing starts while it does; a second watcher says so and ends
-# with 0; ending the watcher ends its saver. On X11, a running xscreensaver
-# is left the screen.
+# the next idle period, not sooner, starts it again; where a client can
+# hold the desk awake (Wayland), nothing starts while it does, and the
+# saver starts a delay after it lets go; a second watcher says so and ends
+# with 0; ending the watcher ends its saver; the session's locking ends the
+# saver and none starts while locked. KDE Plasma's compositor locks for
+# real (its locker, last: nothing unlocks it here); elsewhere the script
+# stands in for a desktop's locker on a session bus of its own
+# (org.freedesktop.ScreenSaver's ActiveChanged), and unlocks. On X11, a
+# running xscreensaver is left the screen.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
-source "$(dirname "$0")/wayland_session.sh"
-desk="$1" saver=$(realpath "$2")
+desk="$1" saver=$(realpath "$2") helpers=$(realpath -m "${3:-}")
 DELAY=2
 work=$(mktemp -d)
-failures=0 watcher_pid='' watcher_log="$work/watcher.log" bus_pid=''
+failures=0 watcher_pid='' watcher_log="$work/watcher.log" x11_bus_pid=''
 
 cleanup() {
   [ -n "$watcher_pid" ] && kill "$watcher_pid" 2>/dev/null
-  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+  [ -n "$x11_bus_pid" ] && kill "$x11_bus_pid" 2>/dev/null
   [ "$failures" -gt 0 ] && [ -f "$watcher_log" ] && { echo "the watcher's output:"; cat "$watcher_log"; }
   stop_virtual_display
-  stop_session
+  declare -F stop_session >/dev/null && stop_session
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 1' TERM INT HUP
 
 # ---- the desks: each defines desk_run COMMAND... (in the background, its
-# process in $started), desk_do COMMAND..., desk_key and desk_shot FILE,
-# and sets desk_saver, expected_source and holds (whether a client can
-# hold the desk awake).
+# process in $started), desk_do COMMAND..., desk_key, desk_shot FILE and
+# desk_lock, and sets desk_saver and expected_source; desk_unlock and
+# desk_inhibitor where the desk has them.
+desk_unlock='' desk_inhibitor=''
+# The locker's signal, as GNOME's shield and KDE Plasma's locker send it.
+locker_signal() {
+  desk_do dbus-send --session --type=signal /org/freedesktop/ScreenSaver org.freedesktop.ScreenSaver.ActiveChanged "boolean:$1"
+}
 case "$desk" in
   x11)
     need dbus-daemon dbus-daemon
     own_xvfb 89 1024x768x24
-    bus_pid=$(dbus-daemon --session --fork --print-address=3 --print-pid=1 3>"$work/bus.address") ||
+    x11_bus_pid=$(dbus-daemon --session --fork --print-address=3 --print-pid=1 3>"$work/bus.address") ||
       abort "no session bus of its own"
-    export DBUS_SESSION_BUS_ADDRESS AOKIRI_CONFIG_DIR="$work/config" AOKIRI_VIDEO=x11
     DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus.address")
+    export DBUS_SESSION_BUS_ADDRESS AOKIRI_CONFIG_DIR="$work/config" AOKIRI_VIDEO=x11
     desk_run() { "$@" & started=$!; }
     desk_do() { "$@"; }
     desk_key() { xdotool key a; }
     desk_shot() { import -window root "$1"; }
-    desk_saver="$saver" expected_source="the X server's idle time" holds=0 ;;
+    desk_lock() { locker_signal true; }
+    desk_unlock=1
+    desk_saver="$saver" expected_source="the X server's idle time" ;;
   sway)
-    pointer_helper=$(realpath -m "$3") inhibitor=$(realpath -m "$4")
-    [ -x "$inhibitor" ] || abort "no inhibitor helper at $inhibitor"
+    source "$(dirname "$0")/wayland_session.sh"
     start_sway
-    start_input_devices "$pointer_helper"
-    # The session's bus where sd-bus looks first without an address: the runtime folder's bus.
+    start_input_devices "$helpers/aokiri_wayland_pointer"
+    # A session bus where sd-bus looks when given no address: the runtime folder's bus.
     session_start dbus-daemon --session --nofork --address="unix:path=$session_dir/bus"
     wait_until 10 test -S "$session_dir/bus" || abort "the session's bus did not start"
     desk_run() { session_start "$@"; }
     desk_do() { in_session DBUS_SESSION_BUS_ADDRESS="unix:path=$session_dir/bus" "$@"; }
     desk_key() { type_keys a; }
     desk_shot() { shoot_output HEADLESS-1 "$1"; }
+    desk_lock() { locker_signal true; }
+    desk_unlock=1
+    desk_inhibitor=$(session_copy "$helpers/aokiri_idle_inhibitor") || abort "could not copy the inhibitor"
     desk_saver=$(session_copy "$saver") || abort "could not copy the saver into the session"
-    inhibitor=$(session_copy "$inhibitor") || abort "could not copy the inhibitor into the session"
-    expected_source="the compositor's org_kde_kwin_idle" holds=1 ;;
-  *) echo "usage: $0 x11|sway SAVER [POINTER_HELPER INHIBITOR]" >&2; exit 2 ;;
+    expected_source="the compositor's org_kde_kwin_idle" ;;
+  kde)
+    source "$(dirname "$0")/kde_session.sh"
+    start_kwin 1 "$helpers"
+    desk_run() { session_start "$@"; }
+    desk_do() { in_session "$@"; }
+    desk_key() { kde_key; }
+    desk_shot() { kde_shoot "$1"; }
+    desk_lock() { kde_lock || fail "kwin's locker did not lock"; }
+    desk_inhibitor=$(session_copy "$helpers/aokiri_idle_inhibitor") || abort "could not copy the inhibitor"
+    desk_saver=$(session_copy "$saver") || abort "could not copy the saver into the session"
+    expected_source="the compositor's ext_idle_notifier_v1" ;;
+  *) echo "usage: $0 x11|sway|kde SAVER [HELPERS_DIR]" >&2; exit 2 ;;
 esac
 
 # ---- the watcher and its saver -------------------------------------------------
@@ -104,9 +126,6 @@ end_by_key() {
   kill -0 "$watcher_pid" 2>/dev/null || abort "$1: the watcher ended with its saver"
 }
 
-# The locker's signal, as GNOME's shield and KDE Plasma's locker send it.
-locker() { desk_do dbus-send --session --type=signal /org/freedesktop/ScreenSaver org.freedesktop.ScreenSaver.ActiveChanged "boolean:$1"; }
-
 # stays_without_saver SECONDS WHAT: no saver starts for that long (a wait
 # for nothing to happen: twice the delay and more).
 stays_without_saver() {
@@ -126,7 +145,7 @@ if [ "$desk" = x11 ]; then
   need xscreensaver xscreensaver
   HOME="$work" xscreensaver -no-splash >/dev/null 2>&1 &
   xscreensaver_pid=$!
-  HOME="$work" wait_until 10 xscreensaver_runs || fail "xscreensaver did not put up its window"
+  HOME="$work" wait_until 10 xscreensaver_runs || fail "xscreensaver did not start"
   code=0
   timeout 10 "$desk_saver" --idle "$DELAY" >"$work/other.log" 2>&1 || code=$?
   [ "$code" = 0 ] && grep -q "xscreensaver already saves this screen" "$work/other.log" &&
@@ -141,18 +160,9 @@ expect_saver_after "$last_input" "idle from the start"
 end_by_key "the first saver"
 expect_saver_after "$last_input" "the next idle period"
 
-locker true
-wait_until 10 no_saver && pass "locking ends the saver" || fail "the saver runs on after the locker's signal"
-desk_key
-stays_without_saver $((DELAY * 2 + 1)) "locked"
-locker false
-desk_key
-last_input=$SECONDS
-expect_saver_after "$last_input" "unlocked"
-
-if [ "$holds" = 1 ]; then
+if [ -n "$desk_inhibitor" ]; then
   end_by_key "before the hold"
-  desk_run "$inhibitor" >"$work/inhibitor.out" 2>&1
+  desk_run "$desk_inhibitor" >"$work/inhibitor.out" 2>&1
   inhibitor_pid=$started
   wait_until 10 grep -qx ready "$work/inhibitor.out" || fail "the inhibitor did not hold: $(cat "$work/inhibitor.out")"
   stays_without_saver $((DELAY * 2 + 1)) "held awake"
@@ -170,7 +180,21 @@ child=$(saver_child)
 kill "$watcher_pid"
 wait_until 10 eval '! kill -0 '"$child"' 2>/dev/null' && pass "ending the watcher ends its saver" ||
   fail "the saver runs on after its watcher ended"
-watcher_pid=''
+
+desk_key
+last_input=$SECONDS
+start_watcher
+expect_saver_after "$last_input" "a new watcher"
+desk_lock
+wait_until 10 no_saver && pass "locking ends the saver" || fail "the saver runs on after the session locked"
+desk_key
+stays_without_saver $((DELAY * 2 + 1)) "locked"
+if [ -n "$desk_unlock" ]; then
+  locker_signal false
+  desk_key
+  last_input=$SECONDS
+  expect_saver_after "$last_input" "unlocked"
+fi
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -69,9 +69,6 @@ stop_compositor() {
 # start_kde_helpers HELPERS_DIR: the background and the input device.
 start_kde_helpers() {
   local helper out="$session_dir.background.out" fifo="$session_dir/input"
-  # The build makes it only with kwin's protocols there.
-  [ -x "$1/aokiri_kwin_input" ] || skip_session \
-    "aokiri_kwin_input is not built: plasma-wayland-protocols is not installed (or was not when the build was configured)"
   helper=$(session_copy "$1/aokiri_wayland_background") || abort "no background client in $1"
   session_start "$helper" "${AOKIRI_BACKGROUND#\#}" >"$out" 2>&1
   wait_until 10 grep -qx ready "$out" || abort "the background did not come: $(cat "$out")"
