@@ -58,13 +58,8 @@ const xdg_toplevel_listener TOPLEVEL = {ToplevelConfigure, ToplevelClose, nullpt
 
 int main()
 {
-    wl_display* display = wl_display_connect(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "no Wayland display to connect to (WAYLAND_DISPLAY)\n");
-        return 1;
-    }
-    wl_registry_add_listener(wl_display_get_registry(display), &REGISTRY, nullptr);
-    wl_display_roundtrip(display);
+    wl_display* display = helper::ConnectAndListGlobals(REGISTRY);
+    if (!display) return 1;
     if (!compositor || !shm || !shell || !inhibitors) {
         std::fprintf(stderr, "the compositor offers no compositor, shared memory, xdg_wm_base or %s\n",
                      zwp_idle_inhibit_manager_v1_interface.name);

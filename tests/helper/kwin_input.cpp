@@ -61,13 +61,8 @@ int main(int argumentCount, char** arguments)
         std::fprintf(stderr, "usage: %s COMMANDS (a file it can read)\n", arguments[0]);
         return 2;
     }
-    wl_display* display = wl_display_connect(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "no Wayland display to connect to (WAYLAND_DISPLAY)\n");
-        return 1;
-    }
-    wl_registry_add_listener(wl_display_get_registry(display), &REGISTRY, nullptr);
-    wl_display_roundtrip(display);
+    wl_display* display = helper::ConnectAndListGlobals(REGISTRY);
+    if (!display) return 1;
     if (!input) {
         std::fprintf(stderr, "kwin offers no %s of version 4 (KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 lets it)\n",
                      org_kde_kwin_fake_input_interface.name);

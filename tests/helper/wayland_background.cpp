@@ -91,13 +91,8 @@ int main(int argumentCount, char** arguments)
         std::fprintf(stderr, "usage: %s RRGGBB\n", arguments[0]);
         return 2;
     }
-    wl_display* display = wl_display_connect(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "no Wayland display to connect to (WAYLAND_DISPLAY)\n");
-        return 1;
-    }
-    wl_registry_add_listener(wl_display_get_registry(display), &REGISTRY, nullptr);
-    wl_display_roundtrip(display);
+    wl_display* display = helper::ConnectAndListGlobals(REGISTRY);
+    if (!display) return 1;
     if (!compositor || !shm || !layers || outputs.empty()) {
         std::fprintf(stderr, "the compositor offers no layer shell, compositor, shared memory or output\n");
         return 1;

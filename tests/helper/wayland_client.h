@@ -18,6 +18,20 @@ Interface* Bind(wl_registry* registry, uint32_t name, const wl_interface& interf
     return static_cast<Interface*>(wl_registry_bind(registry, name, &interface, version));
 }
 
+// The compositor of WAYLAND_DISPLAY, its globals told to LISTENER in one
+// round trip; null, saying so, when there is none.
+inline wl_display* ConnectAndListGlobals(const wl_registry_listener& listener)
+{
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "no Wayland display to connect to (WAYLAND_DISPLAY)\n");
+        return nullptr;
+    }
+    wl_registry_add_listener(wl_display_get_registry(display), &listener, nullptr);
+    wl_display_roundtrip(display);
+    return display;
+}
+
 // A line for the script, at once: it waits for it in the helper's output.
 inline void Say(const char* line)
 {

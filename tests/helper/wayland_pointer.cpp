@@ -112,14 +112,8 @@ bool AddPointer(wl_display* display)
 int main(int argumentCount, char** arguments)
 {
     const bool layer = argumentCount > 1 && std::strcmp(arguments[1], "layer") == 0;
-    wl_display* display = wl_display_connect(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "no Wayland display to connect to (WAYLAND_DISPLAY)\n");
-        return 1;
-    }
-    wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &REGISTRY, nullptr);
-    wl_display_roundtrip(display);
+    wl_display* display = helper::ConnectAndListGlobals(REGISTRY);
+    if (!display) return 1;
     if (!(layer ? ShowLayer(display) : AddPointer(display))) return 1;
     Say("ready");
     while (wl_display_dispatch(display) >= 0) {}
