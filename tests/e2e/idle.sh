@@ -4,23 +4,32 @@
 #   idle.sh x11 SAVER            an X server (its idle counter)
 #   idle.sh sway SAVER HELPERS   sway headless (org_kde_kwin_idle)
 #   idle.sh kde SAVER HELPERS    kwin_wayland (ext_idle_notifier_v1)
+#   idle.sh gnome SAVER HELPERS  GNOME Shell headless (its idle monitor)
 # HELPERS is the folder of the tests' helpers: the virtual pointer (sway),
 # the background and the fake input (kwin), and aokiri_idle_inhibitor, a
 # client that holds the desk awake while it runs.
 # On each desk: the watcher names its source; it starts the saver after
 # the delay without input, over the whole screen; a key ends the saver, and
-# the next idle period, not sooner, starts it again; where a client can
-# hold the desk awake (Wayland), nothing starts while it does, and the
-# saver starts a delay after it lets go; a second watcher says so and ends
-# with 0; ending the watcher ends its saver; the session's locking ends the
-# saver and none starts while locked. KDE Plasma's compositor locks for
-# real (its locker, last: nothing unlocks it here); elsewhere the script
-# stands in for a desktop's locker on a session bus of its own
-# (org.freedesktop.ScreenSaver's ActiveChanged), and unlocks. On X11, a
-# running xscreensaver is left the screen.
+# the next idle period, not sooner, starts it again; while the desk is held
+# awake (on Wayland a client's idle inhibitor; on GNOME an inhibitor of
+# gnome-session's, through org.freedesktop.ScreenSaver.Inhibit as players
+# take it), nothing starts, and the saver starts a delay after it is let
+# go; a second watcher says so and ends with 0; ending the watcher ends its
+# saver; the session's locking ends the saver and none starts while
+# locked. KDE Plasma's compositor locks for real (its locker, last:
+# nothing unlocks it here); elsewhere the script stands in for the
+# desktop's locker on the session's bus (ActiveChanged of
+# org.freedesktop.ScreenSaver, or of org.gnome.ScreenSaver on GNOME, whose
+# shield locks only under GDM), and unlocks. On X11, a running xscreensaver
+# is left the screen; on GNOME, the saver covers the screen with the
+# Activities overview open.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 desk="$1" saver=$(realpath "$2") helpers=$(realpath -m "${3:-}")
+if [ "$desk" = gnome ]; then
+  source "$(dirname "$0")/gnome_session.sh"
+  gnome_namespace "$0" "$@"
+fi
 DELAY=2
 work=$(mktemp -d)
 failures=0 watcher_pid='' watcher_log="$work/watcher.log" x11_bus_pid=''
@@ -38,13 +47,22 @@ trap 'exit 1' TERM INT HUP
 
 # ---- the desks: each defines desk_run COMMAND... (in the background, its
 # process in $started), desk_do COMMAND..., desk_key, desk_shot FILE and
-# desk_lock, and sets desk_saver and expected_source; desk_unlock and
-# desk_inhibitor where the desk has them.
-desk_unlock='' desk_inhibitor=''
-# The locker's signal, as GNOME's shield and KDE Plasma's locker send it.
+# desk_lock, and sets desk_saver and expected_source; desk_unlock, and
+# desk_hold with desk_let_go, where the desk has them.
+desk_unlock='' desk_holds=''
+# locker_signal true|false: the locker's signal, as KDE Plasma's locker
+# sends it (GNOME's shield: the same of org.gnome.ScreenSaver).
+locker=org.freedesktop.ScreenSaver
 locker_signal() {
-  desk_do dbus-send --session --type=signal /org/freedesktop/ScreenSaver org.freedesktop.ScreenSaver.ActiveChanged "boolean:$1"
+  desk_do dbus-send --session --type=signal "/${locker//.//}" "$locker.ActiveChanged" "boolean:$1"
 }
+# A client's idle inhibitor, on Wayland.
+hold_by_client() {
+  desk_run "$inhibitor" >"$work/inhibitor.out" 2>&1
+  inhibitor_pid=$started
+  wait_until 10 grep -qx ready "$work/inhibitor.out" || fail "the inhibitor did not hold: $(cat "$work/inhibitor.out")"
+}
+let_go_by_client() { kill "$inhibitor_pid"; }
 case "$desk" in
   x11)
     need dbus-daemon dbus-daemon
@@ -72,8 +90,10 @@ case "$desk" in
     desk_key() { type_keys a; }
     desk_shot() { shoot_output HEADLESS-1 "$1"; }
     desk_lock() { locker_signal true; }
-    desk_unlock=1
-    desk_inhibitor=$(session_copy "$helpers/aokiri_idle_inhibitor") || abort "could not copy the inhibitor"
+    desk_hold() { hold_by_client; }
+    desk_let_go() { let_go_by_client; }
+    desk_unlock=1 desk_holds=1
+    inhibitor=$(session_copy "$helpers/aokiri_idle_inhibitor") || abort "could not copy the inhibitor"
     desk_saver=$(session_copy "$saver") || abort "could not copy the saver into the session"
     expected_source="the compositor's org_kde_kwin_idle" ;;
   kde)
@@ -84,10 +104,27 @@ case "$desk" in
     desk_key() { kde_key; }
     desk_shot() { kde_shoot "$1"; }
     desk_lock() { kde_lock || fail "kwin's locker did not lock"; }
-    desk_inhibitor=$(session_copy "$helpers/aokiri_idle_inhibitor") || abort "could not copy the inhibitor"
+    desk_hold() { hold_by_client; }
+    desk_let_go() { let_go_by_client; }
+    desk_holds=1
+    inhibitor=$(session_copy "$helpers/aokiri_idle_inhibitor") || abort "could not copy the inhibitor"
     desk_saver=$(session_copy "$saver") || abort "could not copy the saver into the session"
     expected_source="the compositor's ext_idle_notifier_v1" ;;
-  *) echo "usage: $0 x11|sway|kde SAVER [HELPERS_DIR]" >&2; exit 2 ;;
+  gnome)
+    start_gnome 1024x768
+    start_gnome_session_manager
+    desk_run() { session_start "$@"; }
+    desk_do() { in_session "$@"; }
+    desk_key() { gnome_key a; }
+    desk_shot() { gnome_shoot "$1"; }
+    locker=org.gnome.ScreenSaver
+    desk_lock() { locker_signal true; }
+    desk_hold() { gnome_inhibit screensaver; }
+    desk_let_go() { gnome_uninhibit; }
+    desk_unlock=1 desk_holds=1
+    desk_saver=$(session_copy "$saver") || abort "could not copy the saver into the session"
+    expected_source="GNOME's idle monitor" ;;
+  *) echo "usage: $0 x11|sway|kde|gnome SAVER [HELPERS_DIR]" >&2; exit 2 ;;
 esac
 
 # ---- the watcher and its saver -------------------------------------------------
@@ -160,15 +197,19 @@ expect_saver_after "$last_input" "idle from the start"
 end_by_key "the first saver"
 expect_saver_after "$last_input" "the next idle period"
 
-if [ -n "$desk_inhibitor" ]; then
+if [ -n "$desk_holds" ]; then
   end_by_key "before the hold"
-  desk_run "$desk_inhibitor" >"$work/inhibitor.out" 2>&1
-  inhibitor_pid=$started
-  wait_until 10 grep -qx ready "$work/inhibitor.out" || fail "the inhibitor did not hold: $(cat "$work/inhibitor.out")"
+  desk_hold
   stays_without_saver $((DELAY * 2 + 1)) "held awake"
-  kill "$inhibitor_pid"
+  desk_let_go
   last_input=$SECONDS
   expect_saver_after "$last_input" "let go"
+fi
+
+if [ "$desk" = gnome ]; then
+  end_by_key "before the overview"
+  gnome_overview true
+  expect_saver_after "$last_input" "the overview open"
 fi
 
 code=0
