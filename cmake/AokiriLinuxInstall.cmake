@@ -5,6 +5,7 @@
 #   <prefix>/share/xscreensaver/config/aokiri.xml  the options xscreensaver-settings shows
 #   <prefix>/share/applications/screensavers/aokiri.desktop
 #                                                  for savers that read desktop entries
+#   <prefix>/share/applications/aokiri.desktop     the saver's window's name, as desktops match it
 # Included from host/CMakeLists.txt, after the aokiri target.
 include(GNUInstallDirs)
 
@@ -24,3 +25,5 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/aokiri.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/aokiri.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/applications/aokiri.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -54,6 +54,7 @@
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/wayland_session.sh"
+source "$(dirname "$0")/wayland_checks.sh"
 [ $# -eq 5 ] || { echo "usage: $0 SCENARIO SAVER FRAMES_DIR POINTER_HELPER TRAIL_CHECK" >&2; exit 2; }
 scenario="$1" saver=$(realpath "$2") frames=$(realpath "$3") pointer_helper=$(realpath -m "$4")
 trail_check=$(realpath -m "$5")
@@ -64,35 +65,8 @@ failures=0
 saver_pid='' saver_log="$work/saver.log"
 CLOSE_SECONDS=5  # generous: CI may run on a loaded machine
 
-cleanup() {
-  [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
-  if [ "$failures" -gt 0 ]; then
-    [ -f "$saver_log" ] && { echo "the saver's output:"; cat "$saver_log"; }
-    [ -n "$session_dir" ] && for log in "$session_dir".*.log; do
-      [ -f "$log" ] && { echo "$(basename "$log"), its end:"; tail -n 15 "$log"; }
-    done
-    if compgen -G "$work/*.png" >/dev/null; then
-      rm -rf "$kept" && mkdir -p "$kept" && cp "$work"/*.png "$kept" && echo "the screenshots are in $kept"
-    fi
-  fi
-  stop_session
-  rm -rf "$work"
-}
 trap cleanup EXIT
 trap 'exit 1' TERM INT HUP
-
-# The backends a build has, as it lists them when asked for one it lacks.
-saver_has_wayland() {
-  local listing
-  listing=$(AOKIRI_VIDEO=no-such-backend "$saver" /s 2>&1)
-  grep -q 'this build has:.* wayland' <<<"$listing"
-}
-
-finish() {
-  echo "$failures failed"
-  [ "$failures" -eq 0 ]
-  exit
-}
 
 # ---- the saver in the session ------------------------------------------------
 
@@ -116,22 +90,6 @@ start_saver() {
   [ -n "${WAYLAND_DEBUG:-}" ] && run+=(WAYLAND_DEBUG="$WAYLAND_DEBUG")
   "${run[@]}" AOKIRI_VIDEO=wayland AOKIRI_CONFIG_DIR="$AOKIRI_CONFIG_DIR" "$session_saver" "$@" >>"$saver_log" 2>&1 &
   saver_pid=$!
-}
-
-# bare SHOT WHAT [CROP]: the shot (or CROP of it) shows the background
-# alone, but for the pointer's image (at most 64 x 64, at an output scale
-# of 2), which sway and weston draw over the background, and the saver
-# hides; as $bare_report when not.
-bare() {
-  local box
-  [ "$(background_pixels "$1" "${3:-}")" = "$(convert "$1" ${3:+-crop "$3"} -format '%[fx:w*h]' info:)" ] && return 0
-  # Other colours white, the background black, in a black border: the box
-  # of what is white.
-  box=$(convert "$1" ${3:+-crop "$3" +repage} -fill white +opaque "$AOKIRI_BACKGROUND" -fill black -opaque "$AOKIRI_BACKGROUND" \
-        -bordercolor black -border 1 -format '%@' info:)
-  [[ "$box" =~ ^([0-9]+)x([0-9]+)\+ ]] && [ "${BASH_REMATCH[1]}" -le 64 ] && [ "${BASH_REMATCH[2]}" -le 64 ] && return 0
-  bare_report="$2 shows more than the background and the pointer: other colours over $box"
-  return 1
 }
 
 # bare_outputs: every output of sway's shows the background alone.
@@ -159,43 +117,12 @@ bare_weston() {
     "$(identify -format '%w' "$work/bare-weston.png")x$(($(identify -format '%h' "$work/bare-weston.png") - 64))+0+64"
 }
 
-# expect_close WHAT: the saver ends with exit code 0 within CLOSE_SECONDS.
-expect_close() {
-  local code
-  wait_for_exit "$saver_pid" "$CLOSE_SECONDS"
-  code=$?
-  saver_pid=
-  [ "$code" = 0 ] && pass "$1: exit code 0" || fail "$1: exit code $code (124: still running after $CLOSE_SECONDS s)"
-}
-
 # expect_output NAME OUTPUT CHECKS: shot_until on one of sway's outputs.
 expect_output() {
   local output="$2"
   eval "shoot_$1() { shoot_output '$output' \"\$1\"; }"
   shot_until "$1" "shoot_$1" "$3"
 }
-
-# expect_frame_alone SHOT WIDTHxHEIGHT X Y: a far frame stands unscaled at
-# (X, Y) of an output that size, black around it.
-expect_frame_alone() {
-  local shot="$1" x="$3" y="$4"
-  expect_covered "$shot" "the output"
-  expect_one_of_frames "$shot" "$x" "$y" "${far_frames[@]}"
-  expect_black_around "$shot" "$x" "$y" "the frame" "$2+0+0"
-}
-
-# What one output shows: 1024 x 768, the frame at its centre; 800 x 600,
-# less than 640 high, the frame averaged over all of it; 640 x 700, the
-# frame at its centre.
-centred_on_1024x768() { expect_frame_alone "$1" 1024x768 272 64; }
-stretched_on_800x600() {
-  expect_covered "$1" "the output"
-  expect_frame "$1" "the frame" 0 0 800 600
-  expect_averaged_frame "$1" 800x600+0+0 "${far_frames[@]}"
-}
-centred_on_640x700() { expect_frame_alone "$1" 640x700 80 30; }
-shows_picture_on_1024x768() { expect_covered "$1" "the output"; expect_picture "$1" 1024x768+0+0 "the output"; }
-centred_on_1200x900() { expect_frame_alone "$1" 1200x900 360 130; }
 
 # picture_changes OUTPUT CROP TIMES: that part of the output has changed
 # TIMES times while the saver ran (picture_changes_of).

@@ -1,12 +1,7 @@
 # A Wayland session of the script's own for the end-to-end scripts: sway on
 # its headless backend, and weston in a window of it when asked, with input
-# and screenshots. Sourced after common.sh.
-#
-# The compositors refuse to run as root, so the session and every client
-# in it run as nobody, in a runtime folder of their own (mode 700, owned by
-# nobody) that also holds what those clients must read or write: the saver
-# under test is copied there, since the build tree may lie under a folder
-# nobody cannot enter.
+# and screenshots, run as nobody (nobody_session.sh). Sourced after
+# common.sh.
 #
 # Neither compositor has input devices here. A virtual keyboard (wtype,
 # held for the whole session) and a virtual pointer (the tests' helper)
@@ -14,45 +9,12 @@
 # neither, the clients get no wl_keyboard or wl_pointer, and a key typed
 # by a wtype that came and went after the client started loses its press.
 
-SESSION_USER=nobody SESSION_GROUP=nogroup
-session_dir='' session=() session_pids=() sway_pid='' weston_pid='' weston_display=''
+source "$(dirname "${BASH_SOURCE[0]}")/nobody_session.sh"
+sway_pid='' weston_pid='' weston_display=''
 
-# session_folder DIR: makes DIR, private to the session's user.
-session_folder() {
-  mkdir -p "$1" && chown "$SESSION_USER:$SESSION_GROUP" "$1" && chmod 700 "$1"
-}
-
-# skip_session REASON: the test cannot run here.
-skip_session() {
-  echo "SKIP: $*"
-  exit "$AOKIRI_SKIPPED"
-}
-
-# in_session COMMAND...: runs COMMAND as the session's user, with only the
-# session's environment. (Not for &: bash would fork for the function, and
-# $! would not be the command; session_start is.)
-in_session() { "${session[@]}" "$@"; }
-
-# in_weston COMMAND...: the same, as a client of the weston started in the
-# session.
+# in_weston COMMAND...: the same as in_session, as a client of the weston
+# started in the session.
 in_weston() { "${session[@]}" WAYLAND_DISPLAY="$weston_display" "$@"; }
-
-# session_start COMMAND...: starts COMMAND in the session in the
-# background, to be stopped with it; its process in $started (setpriv and
-# env replace themselves with it).
-session_start() {
-  "${session[@]}" "$@" &
-  started=$!
-  session_pids+=("$started")
-}
-
-# The session's user and environment, for in_session and session_start.
-# A process of the session ends with the script, even when the script is
-# killed (a test's timeout): --pdeathsig.
-session_environment() {
-  session=(setpriv --reuid="$SESSION_USER" --regid="$SESSION_GROUP" --clear-groups --pdeathsig TERM
-           env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$session_dir" XDG_RUNTIME_DIR="$session_dir")
-}
 
 sway_answers() { in_session swaymsg -t get_outputs >/dev/null 2>&1; }
 
@@ -67,9 +29,7 @@ start_sway() {
   need swaymsg sway
   need swaybg swaybg
   need jq jq
-  id "$SESSION_USER" >/dev/null 2>&1 || skip_session "no user $SESSION_USER to run sway as"
-  session_dir=$(mktemp -d /tmp/aokiri-wayland.XXXXXX)
-  session_folder "$session_dir"
+  new_session_folder wayland
   cat >"$session_dir/sway.config" <<EOF
 output * bg $AOKIRI_BACKGROUND solid_color
 default_border none
@@ -78,7 +38,6 @@ focus_follows_mouse no
 xwayland disable
 EOF
   chown "$SESSION_USER" "$session_dir/sway.config"
-  session_environment
   "${session[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     sway -c "$session_dir/sway.config" >"$session_dir.sway.log" 2>&1 &
   sway_pid=$!
@@ -211,22 +170,8 @@ shoot_weston() {
   return "$shot"
 }
 
-# session_copy FILE: a copy of FILE that the session's user can run or read,
-# in a folder of copies (the runtime folder's own names, such as the
-# saver's private folder "aokiri", stay free); prints its path.
-session_copy() {
-  local copy="$session_dir/copies/$(basename "$1")"
-  session_folder "$session_dir/copies" && cp "$1" "$copy" && chown "$SESSION_USER" "$copy" && echo "$copy"
-}
-
-# stop_session: ends every process started in the session, then the
-# compositors, and removes the session's folder.
-stop_session() {
-  local pid
-  for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null
-  for pid in "${session_pids[@]}" $sway_pid; do wait "$pid" 2>/dev/null; done
-  session_pids=() sway_pid='' weston_pid=''
-  [ -n "$session_dir" ] && rm -rf "$session_dir" "$session_dir".*.log "$session_dir".*.out
-  session_dir=''
+# stop_compositor: ends sway, and the weston in it with it (stop_session).
+stop_compositor() {
+  [ -n "$sway_pid" ] && { kill "$sway_pid" 2>/dev/null; wait "$sway_pid" 2>/dev/null; }
+  sway_pid='' weston_pid=''
 }
