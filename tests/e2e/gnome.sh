@@ -63,7 +63,7 @@ start_saver() {
 expect_bare() { wait_until 20 bare_desktop || fail "before the saver's start the background does not show: $bare_report"; }
 
 launch_saver() {
-  "${session[@]}" AOKIRI_VIDEO=wayland AOKIRI_CONFIG_DIR="$AOKIRI_CONFIG_DIR" "$session_saver" "$@" >>"$saver_log" 2>&1 &
+  "${session[@]}" WAYLAND_DEBUG=client AOKIRI_VIDEO=wayland AOKIRI_CONFIG_DIR="$AOKIRI_CONFIG_DIR" "$session_saver" "$@" >>"$saver_log" 2>&1 &
   saver_pid=$!
 }
 
@@ -80,12 +80,17 @@ expect_full_screen() {
   expect_monitor "$1-b" 1 stretched_on_800x600
 }
 
-# expect_running WHAT: after WHAT the saver still draws: two more ticks.
+# expect_running WHAT: after WHAT the saver still draws: two more buffers
+# attached, as its protocol log shows. (Screenshots of GNOME's take most of
+# a second, a few ticks, and can come at the same frame of the cycle.)
 expect_running() {
-  picture_changes_of "$saver_pid" 2 480x640+272+64 gnome_shoot_monitor 0 - &&
-    pass "$1: two more frames, still running" ||
+  local before; before=$(attached)
+  wait_until 10 eval 'running && [ "$(attached)" -ge $((before + 2)) ]' &&
+    pass "$1: two more frames attached, still running" ||
     { running && fail "$1: the frames stopped" || saver_ended "after $1"; }
 }
+
+attached() { grep -c ' -> wl_surface@[0-9]*\.attach(wl_buffer' "$saver_log"; }
 
 end_by_key() {
   if running; then gnome_key a; expect_close "${1:-a key}"; else saver_ended "before the key"; fi
