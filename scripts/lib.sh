@@ -20,7 +20,7 @@ AOKIRI_PACKAGES=(
   fonts-vlgothic fonts-wine locales clang
   dpkg-dev debhelper lintian autopkgtest gettext man-db desktop-file-utils libxml2-utils unzip
   xscreensaver xscreensaver-data mate-screensaver dbus-daemon libglib2.0-bin
-  libsystemd-dev gnome-shell gnome-screenshot python3-dbus  # the saver under GNOME Shell
+  libsystemd-dev gnome-shell gnome-screenshot python3-dbus gnome-session-bin  # the saver under GNOME Shell
 )
 
 as_root() {

@@ -18,6 +18,10 @@
 #   travel4        a 4-pixel pointer move does not end it, a key does
 #   travel5        a 5-pixel move ends it
 #   second_start   a second /s ends at once with 0; the first runs on
+#   session        the session's own tools, no saver: Mutter's idle time,
+#                  reset by a key; gnome-session's inhibitors, held through
+#                  org.gnome.SessionManager and org.freedesktop.ScreenSaver
+#                  (its settings daemons stay: last, when run with others)
 # Skips, saying why, when the shell or a tool is not installed; fails when
 # the shell is installed and cannot start.
 set -uo pipefail
@@ -41,10 +45,10 @@ trap cleanup EXIT
 trap 'exit 1' TERM INT HUP
 
 # bare_desktop: the background shows alone below the top bar on the first
-# monitor and on all of the second; as $bare_report when not. (A
-# notification the shell shows at start covers part of it for a while.)
+# monitor and on all of the second; as $bare_report when not. (A saver
+# that ended leaves as its window goes.)
 bare_desktop() {
-  local shot="$work/bare.png" first second
+  local shot="$work/bare.png" w h x y
   gnome_shoot "$shot" || { bare_report="no shot of the stage"; return 1; }
   IFS='x+' read -r w h x y <<<"${gnome_monitors[0]}"
   bare "$shot" "the first monitor below the top bar" "${w}x$((h - PANEL_HEIGHT))+$x+$((y + PANEL_HEIGHT))" &&
@@ -151,11 +155,28 @@ second_start() {
   end_by_key
 }
 
+session_check() {
+  local route
+  wait_until 5 eval '[ "$(gnome_idletime)" -ge 1000 ]' && pass "the idle time grows without input: $(gnome_idletime) ms" ||
+    fail "the idle time stays below 1000 ms: $(gnome_idletime)"
+  gnome_key Shift_L
+  wait_until 2 eval '[ "$(gnome_idletime)" -lt 1000 ]' && pass "a key resets it: $(gnome_idletime) ms" ||
+    fail "after a key the idle time is $(gnome_idletime) ms"
+  start_gnome_session_manager
+  idle_inhibited && fail "idleness inhibited with no inhibitor: InhibitedActions $(gnome_inhibited_actions)"
+  for route in session screensaver; do
+    gnome_inhibit "$route"
+    pass "an inhibitor through $route: InhibitedActions $(gnome_inhibited_actions)"
+    gnome_uninhibit
+    pass "its end: InhibitedActions $(gnome_inhibited_actions)"
+  done
+}
+
 # ---- the run -----------------------------------------------------------------
 
 for scenario in "${scenarios[@]}"; do
   case "$scenario" in
-    cover | overview | key | click | travel4 | travel5 | second_start) ;;
+    cover | overview | key | click | travel4 | travel5 | second_start | session) ;;
     *) echo "unknown scenario $scenario" >&2; exit 2 ;;
   esac
 done
@@ -177,6 +198,7 @@ for scenario in "${scenarios[@]}"; do
     overview) overview ;;
     key | click | travel4 | travel5) close_rule "$scenario" ;;
     second_start) second_start ;;
+    session) session_check ;;
   esac
   # A saver a failed check left running goes before the next scenario.
   running && { kill "$saver_pid"; wait "$saver_pid"; saver_pid=; }

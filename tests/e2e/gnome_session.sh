@@ -10,11 +10,14 @@
 # gives keys and pointer (the tests' helper gnome_input.py, held for the
 # whole session). GNOME offers no screen lock here (the shell says
 # "Screen Locking requires the GNOME display manager", and nothing owns
-# org.gnome.ScreenSaver), and no session manager runs.
+# org.gnome.ScreenSaver). gnome-session runs when asked
+# (start_gnome_session_manager), for its inhibitors.
 
 source "$(dirname "${BASH_SOURCE[0]}")/nobody_session.sh"
 GNOME_INPUT="$(dirname "${BASH_SOURCE[0]}")/../helper/gnome_input.py"
-gnome_pid='' system_bus_pid='' gnome_input_fd='' gnome_monitors=()
+GNOME_INHIBIT="$(dirname "${BASH_SOURCE[0]}")/../helper/gnome_inhibit.py"
+gnome_pid='' system_bus_pid='' gnome_input_fd='' gnome_monitors=() inhibitor_pid=''
+INHIBIT_IDLE=8  # the idle bit of InhibitedActions
 
 # gnome_namespace SCRIPT ARGUMENT...: runs the script again, once, in a
 # mount namespace of its own, where the mounts of start_gnome stay.
@@ -156,6 +159,56 @@ gnome_bare_everywhere() {
   for n in "${!gnome_monitors[@]}"; do
     [ "$(background_pixels "$session_dir/bare.png" "${gnome_monitors[$n]}")" -gt 0 ] || return 1
   done
+}
+
+# gnome_idletime: the milliseconds since the last input, as Mutter's idle
+# monitor counts them.
+gnome_idletime() {
+  gnome_call org.gnome.Mutter.IdleMonitor /org/gnome/Mutter/IdleMonitor/Core org.gnome.Mutter.IdleMonitor.GetIdletime |
+    sed -nE 's/^\(uint64 ([0-9]+),\)$/\1/p'
+}
+
+# start_gnome_session_manager: gnome-session's org.gnome.SessionManager,
+# in a session of no components of its own (the shell runs already). It
+# starts GNOME's settings daemons from their autostart entries, among them
+# the proxy that hands org.freedesktop.ScreenSaver's inhibitions to it.
+start_gnome_session_manager() {
+  local sessions="$session_dir/.config/gnome-session/sessions"
+  need /usr/libexec/gnome-session-binary gnome-session-bin
+  mkdir -p "$sessions" && printf '[GNOME Session]\nName=aokiri tests\nRequiredComponents=\n' >"$sessions/aokiri-tests.session" &&
+    chown -R "$SESSION_USER" "$session_dir/.config" || abort "could not write the session's definition"
+  session_start /usr/libexec/gnome-session-binary --builtin --session=aokiri-tests >"$session_dir.session-manager.log" 2>&1
+  wait_until 20 eval '[ -n "$(gnome_inhibited_actions)" ]' ||
+    abort "gnome-session's SessionManager did not come: $(tail -n 5 "$session_dir.session-manager.log")"
+  wait_until 20 gnome_call org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner org.freedesktop.ScreenSaver >/dev/null 2>&1 ||
+    abort "nothing took org.freedesktop.ScreenSaver (gsd-screensaver-proxy)"
+}
+
+# gnome_inhibited_actions: the session manager's InhibitedActions.
+gnome_inhibited_actions() {
+  gnome_call org.gnome.SessionManager /org/gnome/SessionManager org.freedesktop.DBus.Properties.Get \
+    org.gnome.SessionManager InhibitedActions 2>/dev/null | sed -nE 's/^\(<uint32 ([0-9]+)>,\)$/\1/p'
+}
+
+idle_inhibited() { [ $(($(gnome_inhibited_actions) & INHIBIT_IDLE)) -ne 0 ]; }
+
+# gnome_inhibit session|screensaver: holds an inhibitor of idleness, through
+# org.gnome.SessionManager or org.freedesktop.ScreenSaver, as a player does,
+# until gnome_uninhibit; once the session manager counts it.
+gnome_inhibit() {
+  local helper log="$session_dir.inhibit.log"
+  helper=$(session_copy "$GNOME_INHIBIT") || abort "could not copy $GNOME_INHIBIT into the session's folder"
+  session_start python3 "$helper" "$1" >"$log" 2>&1
+  inhibitor_pid=$started
+  wait_until 10 grep -q '^inhibited' "$log" || abort "no inhibitor through $1: $(cat "$log")"
+  wait_until 5 idle_inhibited || abort "an inhibitor through $1, and InhibitedActions $(gnome_inhibited_actions)"
+}
+
+# gnome_uninhibit: lets the inhibitor go, once the session manager has.
+gnome_uninhibit() {
+  kill "$inhibitor_pid" && wait "$inhibitor_pid" 2>/dev/null
+  inhibitor_pid=''
+  wait_until 5 eval '! idle_inhibited' || abort "the inhibitor went, and InhibitedActions $(gnome_inhibited_actions)"
 }
 
 # stop_compositor: ends the private system bus (stop_session ends the shell
