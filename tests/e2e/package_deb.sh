@@ -74,6 +74,7 @@ expect_entry -rwxr-xr-x ./usr/bin/aokiri
 expect_entry lrwxrwxrwx "./usr/libexec/xscreensaver/aokiri -> ../../bin/aokiri"
 expect_entry -rw-r--r-- ./usr/share/xscreensaver/config/aokiri.xml
 expect_entry -rw-r--r-- ./usr/share/applications/screensavers/aokiri.desktop
+expect_entry -rw-r--r-- ./usr/share/applications/aokiri.desktop
 expect_entry -rw-r--r-- ./usr/share/man/man6/aokiri.6.gz
 expect_entry -rw-r--r-- ./usr/share/man/ja/man6/aokiri.6.gz
 expect_entry -rw-r--r-- ./usr/share/locale/ja/LC_MESSAGES/aokiri.mo
@@ -85,13 +86,14 @@ strays=$(awk '$2 != "root/root" || ($3 !~ /^\.\/usr\// && $3 != "./") { print }'
 root="$work/root"
 dpkg -x "$deb" "$root" || abort "dpkg -x failed"
 
-entry="$root/usr/share/applications/screensavers/aokiri.desktop"
-findings=$(desktop-file-validate "$entry" 2>&1)
-code=$?
-[ -n "$findings" ] && echo "$findings"
-# Hints are advice; errors and warnings are not.
-[ "$code" = 0 ] && ! grep -qE ': (error|warning): ' <<<"$findings" && pass "desktop-file-validate" ||
-  fail "desktop-file-validate: exit code $code"
+for entry in screensavers/aokiri.desktop aokiri.desktop; do
+  findings=$(desktop-file-validate "$root/usr/share/applications/$entry" 2>&1)
+  code=$?
+  [ -n "$findings" ] && echo "$findings"
+  # Hints are advice; errors and warnings are not.
+  [ "$code" = 0 ] && ! grep -qE ': (error|warning): ' <<<"$findings" && pass "desktop-file-validate $entry" ||
+    fail "desktop-file-validate $entry: exit code $code"
+done
 xmllint --noout "$root/usr/share/xscreensaver/config/aokiri.xml" && pass "the descriptor is well-formed" ||
   fail "xmllint: the descriptor is not well-formed"
 
