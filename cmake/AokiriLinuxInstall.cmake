@@ -7,6 +7,7 @@
 #                                                  for savers that read desktop entries
 #   <prefix>/lib/systemd/user/aokiri-idle.service  the idle mode, for the user to enable
 #   <prefix>/share/aokiri/aokiri-idle.desktop      the same as an autostart entry, for the user to copy
+#   <prefix>/share/applications/aokiri.desktop     the saver's window's name, as desktops match it
 # Included from host/CMakeLists.txt, after the aokiri target.
 include(GNUInstallDirs)
 
@@ -30,3 +31,5 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/aokiri-idle.service
         DESTINATION ${CMAKE_INSTALL_PREFIX}/lib/systemd/user)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/aokiri-idle.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/aokiri)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/applications/aokiri.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

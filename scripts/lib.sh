@@ -24,6 +24,7 @@ AOKIRI_PACKAGES=(
   # KDE Plasma's compositor, its fake-input protocol for the tests' input
   # client, and D-Bus for its screenshots (Debian's python3) and its locker
   kwin-wayland plasma-wayland-protocols python3-dbus dbus-bin
+  gnome-shell gnome-screenshot gnome-session-bin  # the saver and the idle mode under GNOME Shell
 )
 
 as_root() {

@@ -76,6 +76,7 @@ expect_entry -rw-r--r-- ./usr/share/xscreensaver/config/aokiri.xml
 expect_entry -rw-r--r-- ./usr/share/applications/screensavers/aokiri.desktop
 expect_entry -rw-r--r-- ./usr/lib/systemd/user/aokiri-idle.service
 expect_entry -rw-r--r-- ./usr/share/aokiri/aokiri-idle.desktop
+expect_entry -rw-r--r-- ./usr/share/applications/aokiri.desktop
 expect_entry -rw-r--r-- ./usr/share/man/man6/aokiri.6.gz
 expect_entry -rw-r--r-- ./usr/share/man/ja/man6/aokiri.6.gz
 expect_entry -rw-r--r-- ./usr/share/locale/ja/LC_MESSAGES/aokiri.mo
@@ -87,7 +88,7 @@ strays=$(awk '$2 != "root/root" || ($3 !~ /^\.\/usr\// && $3 != "./") { print }'
 root="$work/root"
 dpkg -x "$deb" "$root" || abort "dpkg -x failed"
 
-for entry in applications/screensavers/aokiri.desktop aokiri/aokiri-idle.desktop; do
+for entry in applications/screensavers/aokiri.desktop applications/aokiri.desktop aokiri/aokiri-idle.desktop; do
   findings=$(desktop-file-validate "$root/usr/share/$entry" 2>&1)
   code=$?
   [ -n "$findings" ] && echo "$findings"

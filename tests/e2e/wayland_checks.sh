@@ -9,7 +9,7 @@
 cleanup() {
   [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
   if [ "$failures" -gt 0 ]; then
-    [ -f "$saver_log" ] && { echo "the saver's output:"; cat "$saver_log"; }
+    [ -f "$saver_log" ] && { echo "the saver's output, its end:"; tail -n 100 "$saver_log"; }
     [ -n "$session_dir" ] && for log in "$session_dir".*.log; do
       [ -f "$log" ] && { echo "$(basename "$log"), its end:"; tail -n 15 "$log"; }
     done

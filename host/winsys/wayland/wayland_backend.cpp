@@ -14,6 +14,7 @@
 #include "../kernel/ansi_text.h"
 #include "../user/input.h"
 #include "../user/window_manager.h"
+#include "gnome_shell.h"
 #include "shared_pixels.h"
 #include "wayland_connection.h"
 #include "wayland_input.h"
@@ -170,7 +171,10 @@ public:
         const Window* window = FindLiveWindow(handle);
         if (window->parent) return;
         windows_.Add(handle, window->windowClass->name, window->title);
-        if (IsScreenWindow(*window)) CoverOutputs(handle);
+        if (!IsScreenWindow(*window)) return;
+        // Full-screen toplevels are GNOME's case, where the overview would hold them.
+        if (!connection_.shell.layerShell) CloseGnomeOverview();
+        CoverOutputs(handle);
     }
 
     void WindowShown(HWND handle, bool shown) override
