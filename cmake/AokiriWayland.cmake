@@ -7,8 +7,6 @@
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(AOKIRI_WAYLAND REQUIRED wayland-client xkbcommon)
-# sd-bus (AOKIRI_SYSTEMD_...): GNOME Shell is asked over D-Bus.
-pkg_check_modules(AOKIRI_SYSTEMD REQUIRED libsystemd)
 find_program(AOKIRI_WAYLAND_SCANNER wayland-scanner REQUIRED)
 pkg_get_variable(AOKIRI_WAYLAND_PROTOCOLS wayland-protocols pkgdatadir)
 find_package(PlasmaWaylandProtocols REQUIRED)

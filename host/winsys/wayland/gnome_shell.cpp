@@ -1,6 +1,6 @@
 #include "gnome_shell.h"
 
-#include <systemd/sd-bus.h>
+#include "../dbus/sd_bus_calls.h"
 
 namespace winsys {
 
@@ -8,14 +8,15 @@ namespace {
 
 constexpr const char* SHELL_NAME = "org.gnome.Shell";
 
-bool ShellOnBus(sd_bus* bus)
+bool ShellOnBus(const SdBusCalls& calls, sd_bus* bus)
 {
     sd_bus_message* reply = nullptr;
     int owned = 0;
-    const bool asked = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                          "NameHasOwner", nullptr, &reply, "s", SHELL_NAME) >= 0 &&
-                       sd_bus_message_read(reply, "b", &owned) >= 0;
-    sd_bus_message_unref(reply);
+    const bool asked = calls.sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "NameHasOwner", nullptr, &reply, "s",
+                                                SHELL_NAME) >= 0 &&
+                       calls.sd_bus_message_read(reply, "b", &owned) > 0;
+    calls.sd_bus_message_unref(reply);
     return asked && owned;
 }
 
@@ -25,10 +26,12 @@ bool ShellOnBus(sd_bus* bus)
 // the same (tried): nothing waits for the closing.
 void CloseGnomeOverview()
 {
+    const SdBusCalls* calls = SdBus();
+    if (!calls) return;
     sd_bus* bus = nullptr;
-    if (sd_bus_open_user(&bus) >= 0 && ShellOnBus(bus))
-        sd_bus_set_property(bus, SHELL_NAME, "/org/gnome/Shell", SHELL_NAME, "OverviewActive", nullptr, "b", 0);
-    sd_bus_flush_close_unref(bus);
+    if (calls->sd_bus_open_user(&bus) >= 0 && ShellOnBus(*calls, bus))
+        calls->sd_bus_set_property(bus, SHELL_NAME, "/org/gnome/Shell", SHELL_NAME, "OverviewActive", nullptr, "b", 0);
+    calls->sd_bus_flush_close_unref(bus);
 }
 
 }  // namespace winsys
