@@ -1,6 +1,7 @@
 // GNOME's idle monitor (org.gnome.Mutter.IdleMonitor on the session bus):
-// GNOME offers its clients no Wayland idle protocol. Its watches count
-// input only, so GNOME's holds on the desk are the session watch's part.
+// GNOME offers its clients no Wayland idle protocol. Its watches wait while
+// gnome-session holds the desk awake (org.freedesktop.ScreenSaver.Inhibit
+// from players and browsers reaches it there).
 #pragma once
 
 #include "bus_connection.h"

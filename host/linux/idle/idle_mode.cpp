@@ -18,7 +18,6 @@
 #include <deque>
 #include <poll.h>
 #include <sys/signalfd.h>
-#include <sys/timerfd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -87,7 +86,6 @@ private:
     void Report(IdleEvent event) { events_.push_back(event); }
     void HandleEvents();
     void Act(IdleAction action);
-    void SetDelay(unsigned milliseconds);
     // One wait and what it brought; false when the session or a signal ends it.
     bool WaitOnce();
 
@@ -97,13 +95,11 @@ private:
     SaverChild saver_;
     std::unique_ptr<SessionWatch> session_;
     std::unique_ptr<IdleSource> source_;
-    int delayTimer_ = -1;
     int signals_ = -1;
 };
 
 IdleWatcher::~IdleWatcher()
 {
-    if (delayTimer_ >= 0) close(delayTimer_);
     if (signals_ >= 0) close(signals_);
 }
 
@@ -113,9 +109,8 @@ bool IdleWatcher::Start(std::string& problem)
     source_ = ChooseIdleSource(delayMs_, report, problem);
     if (!source_) return false;
     session_ = std::make_unique<SessionWatch>(report);
-    delayTimer_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
     signals_ = EndingSignals();
-    if (delayTimer_ < 0 || signals_ < 0) {
+    if (signals_ < 0) {
         problem = Translated("no descriptors left to wait on");
         return false;
     }
@@ -153,29 +148,15 @@ void IdleWatcher::Act(IdleAction action)
     case IDLE_STOP_SAVER:
         saver_.Stop();
         break;
-    case IDLE_WAIT_DELAY:
-        SetDelay(delayMs_);
-        break;
-    case IDLE_CANCEL_DELAY:
-        SetDelay(0);
-        break;
     case IDLE_NOTHING:
         break;
     }
 }
 
-void IdleWatcher::SetDelay(unsigned milliseconds)
-{
-    itimerspec due{};
-    due.it_value.tv_sec = milliseconds / 1000;
-    due.it_value.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000;
-    timerfd_settime(delayTimer_, 0, &due, nullptr);
-}
-
 bool IdleWatcher::WaitOnce()
 {
     std::vector<BusConnection*> buses = session_->Connections();
-    std::vector<pollfd> waits = {{source_->Descriptor(), POLLIN, 0}, {delayTimer_, POLLIN, 0}, {signals_, POLLIN, 0},
+    std::vector<pollfd> waits = {{source_->Descriptor(), POLLIN, 0}, {signals_, POLLIN, 0},
                                  {saver_.Descriptor(), POLLIN, 0}};
     int timeoutMs = -1;
     for (BusConnection* bus : buses) {
@@ -184,13 +165,9 @@ bool IdleWatcher::WaitOnce()
         if (busTimeout >= 0) timeoutMs = timeoutMs < 0 ? busTimeout : std::min(timeoutMs, busTimeout);
     }
     if (poll(waits.data(), waits.size(), timeoutMs) < 0) return errno == EINTR;
-    if (waits[2].revents) return false;
+    if (waits[1].revents) return false;
     if (waits[0].revents && !source_->Dispatch()) return false;
-    if (waits[1].revents) {
-        uint64_t expirations = 0;
-        if (read(delayTimer_, &expirations, sizeof expirations) > 0) Report(IDLE_DELAY_PASSED);
-    }
-    if (waits[3].revents) {
+    if (waits[2].revents) {
         saver_.Ended();
         Report(IDLE_SAVER_ENDED);
     }

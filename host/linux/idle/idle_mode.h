@@ -8,7 +8,8 @@
 //              xscreensaver or a desktop's saver runs, it is left the screen
 //
 // Nothing starts while the session is locked or something holds the desk
-// awake (a film), and locking ends a running saver (session_watch.h). One
+// awake (a film: the sources count that as use), and locking ends a running
+// saver (session_watch.h). One
 // watcher a display: a second one says so and ends. The watcher waits on
 // descriptors only: no timer runs while the desk is in use or idle.
 #pragma once

@@ -1,8 +1,7 @@
 // Where the idle mode learns that the desk is idle: a compositor's idle
 // protocol, GNOME's idle monitor or the X server's idle counter. Each tells
-// IDLE_DESK_IDLE once the desk has had no input for the delay, and
-// IDLE_DESK_IN_USE at the first input after that; each is one descriptor in
-// the idle mode's loop.
+// IDLE_DESK_IDLE once the desk has had no input for the delay, once an idle
+// period; each is one descriptor in the idle mode's loop.
 #pragma once
 
 #include "idle_keeper.h"

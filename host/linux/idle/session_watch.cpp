@@ -10,16 +10,12 @@ struct Locker {
     const char* name;
     const char* path;
 };
-constexpr Locker kLockers[] = {
+constexpr Locker LOCKERS[] = {
     {"org.gnome.ScreenSaver", "/org/gnome/ScreenSaver"},
     {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver"},
 };
 
-constexpr const char* kLogind = "org.freedesktop.login1";
-constexpr const char* kSessionManager = "org.gnome.SessionManager";
-constexpr const char* kSessionManagerPath = "/org/gnome/SessionManager";
-// GsmInhibitorFlag: "idle", the session being marked idle.
-constexpr uint32_t kGnomeIdleHold = 8;
+constexpr const char* LOGIND = "org.freedesktop.login1";
 
 }  // namespace
 
@@ -28,10 +24,7 @@ SessionWatch::SessionWatch(IdleReport report)
       session_(BusConnection::Open(BusConnection::SESSION_BUS)),
       system_(BusConnection::Open(BusConnection::SYSTEM_BUS))
 {
-    if (session_) {
-        WatchLockers();
-        WatchGnomeHolds();
-    }
+    if (session_) WatchLockers();
     if (system_) WatchLogind();
 }
 
@@ -48,11 +41,6 @@ bool SessionWatch::Dispatch()
     for (BusConnection* connection : Connections()) {
         if (!connection->Process()) return false;
     }
-    // Asked here rather than in the signal's handler, which must not call.
-    if (holdsChanged_) {
-        holdsChanged_ = false;
-        CheckGnomeHolds();
-    }
     return true;
 }
 
@@ -64,7 +52,7 @@ bool SessionWatch::Locked(const char* name, const char* path)
 
 void SessionWatch::WatchLockers()
 {
-    for (const Locker& locker : kLockers) {
+    for (const Locker& locker : LOCKERS) {
         session_->Subscribe(nullptr, locker.name, "ActiveChanged", LockerChanged, this);
         // Started while locked: nothing starts until the lock is gone.
         if (Locked(locker.name, locker.path)) report_(IDLE_LOCKED);
@@ -75,32 +63,13 @@ void SessionWatch::WatchLogind()
 {
     std::string path;
     const char* id = std::getenv("XDG_SESSION_ID");
-    const bool found = id && *id ? system_->Ask(kLogind, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+    const bool found = id && *id ? system_->Ask(LOGIND, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
                                                 "GetSession", "o", &path, "s", id)
-                                 : system_->Ask(kLogind, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                 : system_->Ask(LOGIND, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
                                                 "GetSessionByPID", "o", &path, "u", static_cast<uint32_t>(getpid()));
     if (!found) return;
     system_->Subscribe(path.c_str(), "org.freedesktop.login1.Session", "Lock", LogindLocked, this);
     system_->Subscribe(path.c_str(), "org.freedesktop.login1.Session", "Unlock", LogindUnlocked, this);
-}
-
-void SessionWatch::WatchGnomeHolds()
-{
-    if (!session_->NameHasOwner(kSessionManager)) return;
-    session_->Subscribe(kSessionManagerPath, kSessionManager, "InhibitorAdded", GnomeHoldsChanged, this);
-    session_->Subscribe(kSessionManagerPath, kSessionManager, "InhibitorRemoved", GnomeHoldsChanged, this);
-    CheckGnomeHolds();
-}
-
-void SessionWatch::CheckGnomeHolds()
-{
-    int held = 0;
-    if (!session_->Ask(kSessionManager, kSessionManagerPath, kSessionManager, "IsInhibited", "b", &held, "u",
-                       kGnomeIdleHold))
-        return;
-    if (static_cast<bool>(held) == heldAwake_) return;
-    heldAwake_ = held;
-    report_(held ? IDLE_HELD_AWAKE : IDLE_LET_GO);
 }
 
 int SessionWatch::LockerChanged(sd_bus_message* message, void* data, sd_bus_error*)
@@ -120,11 +89,5 @@ int SessionWatch::LogindLocked(sd_bus_message*, void* data, sd_bus_error*)
 int SessionWatch::LogindUnlocked(sd_bus_message*, void* data, sd_bus_error*)
 {
     static_cast<SessionWatch*>(data)->report_(IDLE_UNLOCKED);
-    return 0;
-}
-
-int SessionWatch::GnomeHoldsChanged(sd_bus_message*, void* data, sd_bus_error*)
-{
-    static_cast<SessionWatch*>(data)->holdsChanged_ = true;
     return 0;
 }

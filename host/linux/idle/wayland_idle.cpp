@@ -27,9 +27,9 @@ private:
     static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
     static void GlobalRemove(void*, wl_registry*, uint32_t) {}
     static void Idled(void* data, ext_idle_notification_v1*) { Self(data)->report_(IDLE_DESK_IDLE); }
-    static void Resumed(void* data, ext_idle_notification_v1*) { Self(data)->report_(IDLE_DESK_IN_USE); }
+    static void Resumed(void*, ext_idle_notification_v1*) {}
     static void KdeIdle(void* data, org_kde_kwin_idle_timeout*) { Self(data)->report_(IDLE_DESK_IDLE); }
-    static void KdeResumed(void* data, org_kde_kwin_idle_timeout*) { Self(data)->report_(IDLE_DESK_IN_USE); }
+    static void KdeResumed(void*, org_kde_kwin_idle_timeout*) {}
     static WaylandIdle* Self(void* data) { return static_cast<WaylandIdle*>(data); }
 
     static constexpr wl_registry_listener kRegistryListener = {Global, GlobalRemove};

@@ -38,13 +38,12 @@ public:
 
 private:
     XSyncCounter IdleCounter() const;
-    XSyncAlarm Alarm(XSyncCounter counter, unsigned delayMs, XSyncTestType test) const;
+    XSyncAlarm IdleAlarm(XSyncCounter counter, unsigned delayMs) const;
 
     Display* display_;
     IdleReport report_;
     int syncEvents_ = 0;
     XSyncAlarm idleAlarm_ = None;
-    XSyncAlarm inUseAlarm_ = None;
 };
 
 XSyncCounter X11Idle::IdleCounter() const
@@ -59,15 +58,15 @@ XSyncCounter X11Idle::IdleCounter() const
     return idle;
 }
 
-// A transition alarm stays armed after it fires: one pair serves every idle
+// A transition alarm stays armed after it fires: one serves every idle
 // period.
-XSyncAlarm X11Idle::Alarm(XSyncCounter counter, unsigned delayMs, XSyncTestType test) const
+XSyncAlarm X11Idle::IdleAlarm(XSyncCounter counter, unsigned delayMs) const
 {
     XSyncAlarmAttributes attributes{};
     attributes.trigger.counter = counter;
     attributes.trigger.value_type = XSyncAbsolute;
     Sync()->XSyncIntToValue(&attributes.trigger.wait_value, static_cast<int>(delayMs));
-    attributes.trigger.test_type = test;
+    attributes.trigger.test_type = XSyncPositiveTransition;
     Sync()->XSyncIntToValue(&attributes.delta, 0);
     attributes.events = True;
     const unsigned long fields = XSyncCACounter | XSyncCAValueType | XSyncCAValue | XSyncCATestType | XSyncCADelta |
@@ -83,8 +82,7 @@ bool X11Idle::Start(unsigned delayMs)
         return false;
     const XSyncCounter counter = IdleCounter();
     if (counter == None) return false;
-    idleAlarm_ = Alarm(counter, delayMs, XSyncPositiveTransition);
-    inUseAlarm_ = Alarm(counter, delayMs, XSyncNegativeTransition);
+    idleAlarm_ = IdleAlarm(counter, delayMs);
     // Already idle for longer: the idle alarm will not cross its value again
     // before some input.
     XSyncValue idleTime;
@@ -103,7 +101,6 @@ bool X11Idle::Dispatch()
         if (event.type != syncEvents_ + XSyncAlarmNotify) continue;
         const XSyncAlarm alarm = reinterpret_cast<XSyncAlarmNotifyEvent&>(event).alarm;
         if (alarm == idleAlarm_) report_(IDLE_DESK_IDLE);
-        if (alarm == inUseAlarm_) report_(IDLE_DESK_IN_USE);
     }
     return true;
 }

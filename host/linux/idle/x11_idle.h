@@ -1,6 +1,6 @@
 // The X server's own idle counter (the SYNC extension's IDLETIME), for an
-// X session that runs no screen-saver daemon: two alarms, one as the idle
-// time reaches the delay and one as input brings it back below.
+// X session that runs no screen-saver daemon: an alarm as the idle time
+// reaches the delay.
 #pragma once
 
 #include "idle_source.h"

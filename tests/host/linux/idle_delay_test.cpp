@@ -11,7 +11,7 @@ struct DelayCase {
 };
 
 // The most is what fits the idle protocols' 32-bit milliseconds.
-const DelayCase kDelays[] = {
+const DelayCase DELAYS[] = {
     {"300", true, 300},         {"1", true, 1},         {"0", false, 0},      {"", false, 0},
     {"4294967", true, 4294967}, {"4294968", false, 0},  {"99999999999999999999", false, 0},
     {"-5", false, 0},           {"+5", false, 0},       {" 5", false, 0},     {"5s", false, 0},
@@ -20,7 +20,7 @@ const DelayCase kDelays[] = {
 
 TEST(IdleDelay, ReadsWholeSecondsThatFitTheProtocols)
 {
-    for (const DelayCase& delay : kDelays) {
+    for (const DelayCase& delay : DELAYS) {
         unsigned seconds = 12345;
         EXPECT_EQ(delay.read, ReadIdleDelay(delay.text, seconds)) << '"' << delay.text << '"';
         EXPECT_EQ(delay.read ? delay.seconds : 12345u, seconds) << '"' << delay.text << '"';
