@@ -148,7 +148,6 @@ public:
         return true;
     }
 
-    const std::string& Family() const { return faces_[0].family; }
     LONG Ascent() const { return CeilingPixels(faces_[0].face->size->metrics.ascender); }
     LONG LineHeight() const { return Ascent() + CeilingPixels(-faces_[0].face->size->metrics.descender); }
 
@@ -283,8 +282,6 @@ FreeTypeText::Fonts* FreeTypeText::Opened()
 }
 
 bool FreeTypeText::Usable() { return Opened() != nullptr; }
-
-std::string FreeTypeText::Family() { return Opened() ? fonts_->Family() : std::string(); }
 
 SIZE FreeTypeText::Measure(const std::string& utf8)
 {

@@ -6,7 +6,6 @@ namespace winsys {
 namespace {
 
 constexpr uint32_t OUTPUT_VERSION = 3;  // scale, done and release
-constexpr uint32_t XDG_OUTPUT_VERSION = 2;
 
 void Release(Output& output)
 {
@@ -85,13 +84,12 @@ void WaylandOutputs::ListenForPlace(Output& output)
     zxdg_output_v1_add_listener(output.xdgOutput, &XDG_OUTPUT_LISTENER, &output);
 }
 
-bool WaylandOutputs::Remove(uint32_t name)
+void WaylandOutputs::Remove(uint32_t name)
 {
     auto found = std::find_if(outputs_.begin(), outputs_.end(), [&](const auto& output) { return output->name == name; });
-    if (found == outputs_.end()) return false;
+    if (found == outputs_.end()) return;
     Release(**found);
     outputs_.erase(found);
-    return true;
 }
 
 std::vector<const Output*> WaylandOutputs::Described() const
@@ -100,13 +98,6 @@ std::vector<const Output*> WaylandOutputs::Described() const
     for (const auto& output : outputs_)
         if (output->described && output->size.cx > 0 && output->size.cy > 0) described.push_back(output.get());
     return described;
-}
-
-const Output* WaylandOutputs::Find(wl_output* wanted) const
-{
-    for (const auto& output : outputs_)
-        if (output->output == wanted) return output.get();
-    return nullptr;
 }
 
 RECT WaylandOutputs::Screen() const
