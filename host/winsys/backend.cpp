@@ -4,6 +4,7 @@
 #include "backend.h"
 
 #include "headless/headless_backend.h"
+#include "program_entry.h"
 #include "wayland/wayland_backend.h"
 #include "x11/x11_backend.h"
 
@@ -15,9 +16,6 @@
 
 namespace winsys {
 namespace {
-
-// A backend that cannot be had ends the process before anything is shown.
-constexpr UINT NO_BACKEND_EXIT_CODE = 2;
 
 struct BackendChoice {
     const char* name;
@@ -58,7 +56,7 @@ std::unique_ptr<Backend> ChooseBackend()
                  named ? wanted : "");
     for (const BackendChoice& choice : BACKENDS) std::fprintf(stderr, " %s", choice.name);
     std::fprintf(stderr, "\n");
-    ExitProcess(NO_BACKEND_EXIT_CODE);
+    ExitProcess(WINSYS_CANNOT_GO_ON_EXIT_CODE);  // before anything is shown
 }
 
 }  // namespace
@@ -80,6 +78,13 @@ DWORD MonotonicMilliseconds()
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000);
+}
+
+int PollTimeout(DWORD deadline, DWORD now)
+{
+    if (deadline == INFINITE) return -1;
+    const LONG left = static_cast<LONG>(deadline - now);
+    return left > 0 ? left : 0;
 }
 
 }  // namespace winsys

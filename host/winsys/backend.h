@@ -177,5 +177,8 @@ bool BackendIsFallback();
 
 // The real clock, for backends' Now(): milliseconds that only go forward.
 DWORD MonotonicMilliseconds();
+// Milliseconds from `now` until `deadline` as poll takes them: -1 for
+// none (INFINITE), 0 once it has passed.
+int PollTimeout(DWORD deadline, DWORD now);
 
 }  // namespace winsys

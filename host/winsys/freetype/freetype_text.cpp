@@ -294,8 +294,8 @@ void FreeTypeText::Draw(PixelView target, const RECT& clip, const RECT& area, co
                         uint32_t pixel, UINT format)
 {
     const RECT whole = {0, 0, target.width, target.height};
-    RECT inside;
-    if (utf8.empty() || !IntersectRect(&inside, &clip, &area) || !IntersectRect(&inside, &inside, &whole)) return;
+    const RECT inside = Intersection(Intersection(clip, area), whole);
+    if (utf8.empty() || IsEmpty(inside)) return;
     Fonts* fonts = Opened();
     if (!fonts) return;
     const std::vector<PlacedLine> lines = PlaceLines(utf8, area, format, fonts->LineHeight(),

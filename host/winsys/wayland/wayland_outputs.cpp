@@ -1,5 +1,7 @@
 #include "wayland_outputs.h"
 
+#include "../gdi/pixels.h"
+
 #include <algorithm>
 
 namespace winsys {
@@ -100,13 +102,7 @@ std::vector<const Output*> WaylandOutputs::Described() const
     return described;
 }
 
-RECT WaylandOutputs::Screen() const
-{
-    if (monitors_.empty()) return RECT{0, 0, 0, 0};
-    RECT screen = monitors_.front();
-    for (const RECT& monitor : monitors_) UnionRect(&screen, &screen, &monitor);
-    return screen;
-}
+RECT WaylandOutputs::Screen() const { return BoundingRect(monitors_); }
 
 // A description comes in pieces; the monitors are read again from what is
 // described whenever asked, and the list changes only when they differ.

@@ -13,6 +13,7 @@
 #include "../alsa/wave_player.h"
 #include "../user/window_manager.h"
 #include "../key_symbols.h"
+#include "../program_entry.h"
 #include "x11_images.h"
 #include "x11_monitors.h"
 #include "x11_text.h"
@@ -37,8 +38,6 @@
 namespace winsys {
 namespace {
 
-// The X server went away: nothing can go on.
-constexpr int SERVER_GONE_EXIT_CODE = 2;
 // How long a grab is tried, as screen savers do while another client
 // still holds the keyboard or the pointer.
 constexpr int GRAB_ATTEMPTS = 20;
@@ -53,11 +52,12 @@ constexpr long EVENTS = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPre
 // server destroyed with their parent) fail harmlessly.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
+// The X server went away: nothing can go on.
 int ServerGone(Display*)
 {
     std::fprintf(stderr, "aokiri: the X server has gone\n");
     std::fflush(nullptr);
-    _exit(SERVER_GONE_EXIT_CODE);
+    _exit(WINSYS_CANNOT_GO_ON_EXIT_CODE);
 }
 
 UINT ButtonMessage(unsigned button)
@@ -97,8 +97,7 @@ public:
         XFlush(display_);
         if (!XPending(display_)) {
             pollfd connection = {ConnectionNumber(display_), POLLIN, 0};
-            const LONG left = deadline == INFINITE ? -1 : static_cast<LONG>(deadline - Now());
-            poll(&connection, 1, deadline == INFINITE ? -1 : (left > 0 ? left : 0));
+            poll(&connection, 1, PollTimeout(deadline, Now()));
         }
         while (XPending(display_)) HandleNextEvent();
         return true;
