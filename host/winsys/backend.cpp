@@ -3,8 +3,10 @@
 
 #include "backend.h"
 
+#include "alsa/wave_player.h"
 #include "headless/headless_backend.h"
 #include "program_entry.h"
+#include "sound.h"
 #include "wayland/wayland_backend.h"
 #include "x11/x11_backend.h"
 
@@ -23,16 +25,21 @@ struct BackendChoice {
     bool seesOtherPrograms;  // their windows, for the program to draw in
     bool (*canRun)();
     std::unique_ptr<Backend> (*make)();
+    std::unique_ptr<Sound> (*makeSound)();  // the sound device that goes with it
 };
+
+std::unique_ptr<Sound> MakeAlsaSound() { return std::make_unique<WavePlayer>(); }
 
 // In the order of preference: a display when there is one.
 constexpr BackendChoice BACKENDS[] = {
-    {"wayland", true, false, CanRunWayland, MakeWaylandBackend},
-    {"x11", true, true, CanRunX11, MakeX11Backend},
-    {"headless", false, true, [] { return true; }, MakeHeadlessBackend},
+    {"wayland", true, false, CanRunWayland, MakeWaylandBackend, MakeAlsaSound},
+    {"x11", true, true, CanRunX11, MakeX11Backend, MakeAlsaSound},
+    {"headless", false, true, [] { return true; }, MakeHeadlessBackend, MakeHeadlessSound},
 };
 
 std::unique_ptr<Backend> chosen;
+const BackendChoice* chosenChoice = nullptr;
+std::unique_ptr<Sound> chosenSound;
 // Taken because nothing else could run: its windows show nobody anything.
 bool fallback = false;
 bool otherProgramsWindowsNeeded = false;
@@ -48,6 +55,7 @@ std::unique_ptr<Backend> ChooseBackend()
         if (named ? std::strcmp(wanted, choice.name) != 0 : !fits) continue;
         if (std::unique_ptr<Backend> backend = choice.make()) {
             fallback = !named && !choice.showsWindows;
+            chosenChoice = &choice;
             return backend;
         }
         if (named) break;
@@ -68,6 +76,17 @@ Backend& TheBackend()
 }
 
 Backend* ChosenBackend() { return chosen.get(); }
+
+Sound& TheSound()
+{
+    if (!chosenSound) {
+        TheBackend();
+        chosenSound = chosenChoice->makeSound();
+    }
+    return *chosenSound;
+}
+
+Sound* ChosenSound() { return chosenSound.get(); }
 
 void NeedOtherProgramsWindows() { otherProgramsWindowsNeeded = true; }
 

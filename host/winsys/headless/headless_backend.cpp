@@ -159,11 +159,6 @@ public:
     // the width measured for it; its 15-pixel lines sit inside the 17.
     SIZE MeasureText(const std::string& utf8) override { return FixedTextExtent(utf8, DIALOG_TEXT_CELL); }
 
-    void PlayWave(const uint8_t* wave, size_t size, bool loop) override
-    {
-        sound_ = HeadlessSound{wave, wave ? size : 0, wave && loop, sound_.starts + (wave ? 1 : 0)};
-    }
-
     // Monitors plugged in or out, or moved: the screen is made again, and
     // the windows hear of it.
     void ChangeMonitors(const std::vector<RECT>& monitors)
@@ -172,7 +167,6 @@ public:
         DeliverDisplayChange();
     }
 
-    HeadlessSound Sound() const { return sound_; }
     const PixelBuffer& Screen() const { return screen_.Pixels(); }
     RECT ScreenBounds() const { return screen_.Bounds(); }
 
@@ -191,7 +185,6 @@ private:
     unsigned ticks_ = 0;
     std::optional<unsigned> ticksBeforeKey_;  // set: the virtual clock
     std::string dumpFolder_;
-    HeadlessSound sound_ = {};
 };
 
 // The headless backend for a call of headless.h, which means nothing on
@@ -209,6 +202,27 @@ HeadlessBackend& Headless(const char* call)
 }  // namespace
 
 std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(RequestedMonitors()); }
+
+namespace {
+
+// The headless screen's sound device: nothing is heard, what would play is
+// kept for the tests to see (HeadlessPlayingSound).
+class RecordedSound final : public Sound {
+public:
+    void Play(const uint8_t* wave, size_t size, bool loop) override
+    {
+        recorded_ = HeadlessSound{wave, wave ? size : 0, wave && loop, recorded_.starts + (wave ? 1 : 0)};
+    }
+    void Stop() override { Play(nullptr, 0, false); }
+    HeadlessSound Recorded() const { return recorded_; }
+
+private:
+    HeadlessSound recorded_ = {};
+};
+
+}  // namespace
+
+std::unique_ptr<Sound> MakeHeadlessSound() { return std::make_unique<RecordedSound>(); }
 
 }  // namespace winsys
 
@@ -256,7 +270,11 @@ bool HeadlessChangeMonitors(const char* monitorList)
     return true;
 }
 
-HeadlessSound HeadlessPlayingSound() { return winsys::Headless(__func__).Sound(); }
+HeadlessSound HeadlessPlayingSound()
+{
+    winsys::Headless(__func__);
+    return static_cast<const winsys::RecordedSound&>(winsys::TheSound()).Recorded();
+}
 
 HeadlessObjectCount HeadlessCountObjects()
 {

@@ -9,7 +9,6 @@
 
 #include "wayland_backend.h"
 
-#include "../alsa/wave_player.h"
 #include "../freetype/freetype_text.h"
 #include "../kernel/ansi_text.h"
 #include "../user/input.h"
@@ -148,14 +147,6 @@ public:
     {
         input_.ShowCursor(shown);
         Flush();
-    }
-
-    void PlayWave(const uint8_t* wave, size_t size, bool loop) override
-    {
-        if (wave)
-            sound_.Play(wave, size, loop);
-        else
-            sound_.Stop();
     }
 
     // A full-screen window shows from its creation, so that the pointer's
@@ -587,7 +578,6 @@ private:
     std::vector<std::unique_ptr<Pane>> panes_;  // after the images: a pane may show one
     uintptr_t lastImage_ = 0;
     bool failed_ = false;
-    WavePlayer sound_;
 };
 
 const wl_registry_listener WaylandBackend::REGISTRY_LISTENER = {

@@ -10,7 +10,6 @@
 
 #include "../kernel/ansi_text.h"
 #include "../user/input.h"
-#include "../alsa/wave_player.h"
 #include "../user/window_manager.h"
 #include "../key_symbols.h"
 #include "../program_entry.h"
@@ -129,14 +128,6 @@ public:
     // The full-screen saver's grab brings every motion; where no event
     // tells (a preview), the position stays what it was last seen to be.
     POINT LastCursorPosition() override { return lastCursor_ ? *lastCursor_ : CursorPosition(); }
-
-    void PlayWave(const uint8_t* wave, size_t size, bool loop) override
-    {
-        if (wave)
-            sound_.Play(wave, size, loop);
-        else
-            sound_.Stop();
-    }
 
     void WindowCreated(HWND handle) override
     {
@@ -516,7 +507,6 @@ private:
     std::optional<POINT> lastCursor_;
     std::map<HWND, XWindow> xWindows_;
     std::map<XWindow, HWND> handles_;
-    WavePlayer sound_;
 };
 
 }  // namespace
