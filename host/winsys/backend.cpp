@@ -3,6 +3,8 @@
 
 #include "backend.h"
 
+#include "kernel.h"
+
 #include "alsa/wave_player.h"
 #include "headless/headless_backend.h"
 #include "program_entry.h"

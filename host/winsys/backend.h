@@ -7,7 +7,7 @@
 // core (input.h).
 #pragma once
 
-#include "winsys.h"
+#include "types.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -332,7 +332,12 @@ bool Contains(const RECT& outer, const RECT& inner)
 RECT BoundingRect(const std::vector<RECT>& rects)
 {
     RECT bounds = {0, 0, 0, 0};
-    for (const RECT& rect : rects) UnionRect(&bounds, &bounds, &rect);
+    for (const RECT& rect : rects) {
+        if (IsEmpty(rect)) continue;
+        bounds = IsEmpty(bounds) ? rect
+                                 : RECT{std::min(bounds.left, rect.left), std::min(bounds.top, rect.top),
+                                        std::max(bounds.right, rect.right), std::max(bounds.bottom, rect.bottom)};
+    }
     return bounds;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../backend.h"
+#include "../gdi.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "wayland_input.h"
 
-#include "../key_symbols.h"
+#include "../keysyms/key_symbols.h"
 #include "../user/input.h"
 
 #include <linux/input-event-codes.h>

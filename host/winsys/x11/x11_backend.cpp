@@ -11,7 +11,7 @@
 #include "../kernel/ansi_text.h"
 #include "../user/input.h"
 #include "../user/window_manager.h"
-#include "../key_symbols.h"
+#include "../keysyms/key_symbols.h"
 #include "../program_entry.h"
 #include "x11_images.h"
 #include "x11_monitors.h"
