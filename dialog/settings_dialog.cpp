@@ -28,7 +28,7 @@ struct ChoiceSet {
     int16_t noneChecked;   // ...and takes this when none of them is checked
 };
 
-constexpr ChoiceSet kChoiceSets[] = {
+constexpr ChoiceSet CHOICE_SETS[] = {
     // 4 fast, 2 normal, 1 very slow
     {SETTING_SPEED, {{1000, 4}, {1001, 2}, {1002, 1}}, 3, 1, 2, 1},
     // still in the centre, bounce, bounce launched left (hidden), left and
@@ -63,7 +63,7 @@ int16_t CheckedValue(HWND window, const ChoiceSet& set)
 
 BOOL OpenSettings(HWND window)
 {
-    for (const ChoiceSet& set : kChoiceSets) CheckStoredChoice(window, set);
+    for (const ChoiceSet& set : CHOICE_SETS) CheckStoredChoice(window, set);
     // Both push buttons carry the default style, and a dialog manager may keep
     // the last one, Cancel, as the default (Wine does, even with the focus on
     // OK): Enter at opening must press OK.
@@ -99,10 +99,10 @@ BOOL SaveSettings(HWND window)
 {
     // Every value is taken from the buttons before anything is written.
     SaverSettings settings;
-    settings.speed = CheckedValue(window, kChoiceSets[SETTING_SPEED]);
-    settings.moveMode = CheckedValue(window, kChoiceSets[SETTING_MOVING]);
-    settings.soundOff = CheckedValue(window, kChoiceSets[SETTING_SOUND]);
-    settings.distance = CheckedValue(window, kChoiceSets[SETTING_DISTANCE]);
+    settings.speed = CheckedValue(window, CHOICE_SETS[SETTING_SPEED]);
+    settings.moveMode = CheckedValue(window, CHOICE_SETS[SETTING_MOVING]);
+    settings.soundOff = CheckedValue(window, CHOICE_SETS[SETTING_SOUND]);
+    settings.distance = CheckedValue(window, CHOICE_SETS[SETTING_DISTANCE]);
     const bool saved = WriteSaverSettings(settings);
     if (!saved) ReportFailedWrite(window);
     EndDialog(window, saved ? 1 : 0);
@@ -114,7 +114,7 @@ BOOL SaveSettings(HWND window)
 // of them and would store the hidden choice instead of the one on screen.
 void ForgetHiddenMotion(HWND window, int button)
 {
-    const ChoiceSet& motion = kChoiceSets[SETTING_MOVING];
+    const ChoiceSet& motion = CHOICE_SETS[SETTING_MOVING];
     for (int i = 0; i < motion.count; ++i)
         if (motion.choices[i].button == button && button != BUTTON_HIDDEN_BOUNCE_LEFT)
             CheckDlgButton(window, BUTTON_HIDDEN_BOUNCE_LEFT, BST_UNCHECKED);

@@ -11,7 +11,7 @@ struct SettingEntry {
 };
 
 // Indexed by SettingKey.
-constexpr SettingEntry kSettings[] = {
+constexpr SettingEntry SETTINGS[] = {
     {"SPEED_SECTION", "SPEED", 2},
     {"MOVING_SECTION", "MOVING", 0},
     {"SOUND_SECTION", "SOUND", 1},
@@ -22,14 +22,14 @@ constexpr SettingEntry kSettings[] = {
 
 int16_t ReadSetting(SettingKey key)
 {
-    const SettingEntry& entry = kSettings[key];
+    const SettingEntry& entry = SETTINGS[key];
     UINT value = GetPrivateProfileIntA(entry.section, entry.key, entry.defaultValue, SETTINGS_FILE);
     return static_cast<int16_t>(static_cast<uint16_t>(value));
 }
 
 bool WriteSetting(SettingKey key, int16_t value)
 {
-    const SettingEntry& entry = kSettings[key];
+    const SettingEntry& entry = SETTINGS[key];
     char text[16];
     wsprintfA(text, "%d", static_cast<int>(value));
     return WritePrivateProfileStringA(entry.section, entry.key, text, SETTINGS_FILE) != FALSE;

@@ -2,8 +2,9 @@
 // creation, one frame per tick, clean-up at destruction.
 #pragma once
 
-#include "platform.h"
+#include "close_rules.h"
 #include "motion.h"
+#include "platform.h"
 #include "screen_layout.h"
 
 #include <cstdint>
@@ -35,5 +36,5 @@ struct WaterfallState {
 
 extern WaterfallState waterfall;
 
-LRESULT WaterfallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// WaterfallProc, this procedure, is the hook that close_rules.h declares.
 void DrawNextFrame(HWND window);

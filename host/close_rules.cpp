@@ -12,7 +12,6 @@
 #include "saver_window.h"
 #include "startup.h"
 #include "system_routine.h"
-#include "waterfall_proc.h"
 
 CloseRulesState closeRules;
 

@@ -22,5 +22,10 @@ extern CloseRulesState closeRules;
 // WaterfallProc.
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The hook that the saver defines (display/waterfall_proc.cpp): the
+// picture's own procedure, which passes what it does not handle on to
+// SaverDefaultProc.
+LRESULT WaterfallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The last link before DefWindowProcA: the close rules.
 LRESULT SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

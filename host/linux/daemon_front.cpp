@@ -16,10 +16,10 @@ struct ValueName {
 };
 
 // The dialog's choices, by the names the daemons' settings programs pass.
-constexpr ValueName kSpeeds[] = {{"fast", 4}, {"normal", 2}, {"slow", 1}};
-constexpr ValueName kDirections[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6}};
-constexpr ValueName kSounds[] = {{"on", 0}, {"off", 1}};
-constexpr ValueName kViews[] = {{"far", 1}, {"near", 0}};
+constexpr ValueName SPEEDS[] = {{"fast", 4}, {"normal", 2}, {"slow", 1}};
+constexpr ValueName DIRECTIONS[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6}};
+constexpr ValueName SOUNDS[] = {{"on", 0}, {"off", 1}};
+constexpr ValueName VIEWS[] = {{"far", 1}, {"near", 0}};
 
 struct DaemonOption {
     const char* name;
@@ -30,13 +30,13 @@ struct DaemonOption {
     const char* valueHelp;
 };
 
-constexpr DaemonOption kOptions[] = {
+constexpr DaemonOption OPTIONS[] = {
     {"root", OPTION_ROOT, SETTING_SPEED, nullptr, 0, nullptr},
     {"window-id", OPTION_WINDOW_ID, SETTING_SPEED, nullptr, 0, ForTranslation("a window number (decimal or 0x hex)")},
-    {"speed", OPTION_SETTING, SETTING_SPEED, kSpeeds, 3, ForTranslation("fast, normal or slow")},
-    {"direction", OPTION_SETTING, SETTING_MOVING, kDirections, 7, ForTranslation("0 to 6")},
-    {"sound", OPTION_SETTING, SETTING_SOUND, kSounds, 2, ForTranslation("on or off")},
-    {"view", OPTION_SETTING, SETTING_DISTANCE, kViews, 2, ForTranslation("far or near")},
+    {"speed", OPTION_SETTING, SETTING_SPEED, SPEEDS, 3, ForTranslation("fast, normal or slow")},
+    {"direction", OPTION_SETTING, SETTING_MOVING, DIRECTIONS, 7, ForTranslation("0 to 6")},
+    {"sound", OPTION_SETTING, SETTING_SOUND, SOUNDS, 2, ForTranslation("on or off")},
+    {"view", OPTION_SETTING, SETTING_DISTANCE, VIEWS, 2, ForTranslation("far or near")},
 };
 
 // One argument taken apart: "-name", "--name", "-name=value", "--name=value".
@@ -51,7 +51,7 @@ OptionWord ReadOptionWord(const char* argument)
     const char* name = argument + (argument[1] == '-' ? 2 : 1);
     const char* equals = std::strchr(name, '=');
     size_t length = equals ? static_cast<size_t>(equals - name) : std::strlen(name);
-    for (const DaemonOption& option : kOptions)
+    for (const DaemonOption& option : OPTIONS)
         if (std::strlen(option.name) == length && std::strncmp(option.name, name, length) == 0)
             return {&option, equals ? equals + 1 : nullptr};
     return {nullptr, nullptr};

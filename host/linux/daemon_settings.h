@@ -8,10 +8,9 @@
 // nothing can be removed afterwards. The file therefore lives in a folder
 // named after its four values, under the user's private folder
 // (winsys/private_folder.h; on tmpfs and emptied at logout where there is a
-// runtime folder): runs with the same values share
-// it, so the files never pile up, and runs with other values, such as the
-// settings program's preview beside the running saver, never overwrite
-// each other's.
+// runtime folder): runs with the same values share it, so the files never
+// pile up, and runs with other values, such as the settings program's
+// preview beside the running saver, never overwrite each other's.
 #pragma once
 
 #include <cstdint>

@@ -18,10 +18,7 @@
 
 namespace {
 
-// As when no display backend can start at all.
-constexpr int kNoDisplayExitCode = 2;
-
-constexpr const char* kUsage = ForTranslation(
+constexpr const char* USAGE = ForTranslation(
     "usage: aokiri [/s | /p <window> | /c | /c:<window>]   (the Windows switches)\n"
     "       aokiri [-root | -window-id <id>] [-speed fast|normal|slow] [-direction 0..6]\n"
     "              [-sound on|off] [-view far|near]          (the X screen-saver daemons)\n"
@@ -29,7 +26,7 @@ constexpr const char* kUsage = ForTranslation(
     "       aokiri --help | --version\n");
 
 // As Windows ends a command line that names no usable mode.
-constexpr int kUnusableExitCode = -1;
+constexpr int UNUSABLE_EXIT_CODE = -1;
 
 // What a person types first: true when the first argument asked for the
 // usage or the version, which are then printed.
@@ -38,7 +35,7 @@ bool AnsweredQuestion(int argumentCount, char** arguments)
     if (argumentCount < 2) return false;
     const std::string first = arguments[1];
     if (first == "--help" || first == "-h") {
-        std::fputs(Translated(kUsage), stdout);
+        std::fputs(Translated(USAGE), stdout);
         return true;
     }
     if (first == "--version") {
@@ -106,7 +103,7 @@ int StartIdleMode(int argumentCount, char** arguments)
     if (argumentCount > 3 || (argumentCount == 3 && !ReadIdleDelay(arguments[2], seconds))) {
         std::fprintf(stderr, "aokiri: %s (--help)\n",
                      Translated("--idle takes the seconds the desk must be idle: a whole number from 1"));
-        return kUnusableExitCode;
+        return UNUSABLE_EXIT_CODE;
     }
     return RunIdleMode(seconds);
 }
@@ -129,17 +126,17 @@ int StartWindowsProgram(int argumentCount, char** arguments)
         std::fprintf(stderr, "aokiri: %s\n",
                      Translated("/p, -root and -window-id name X windows, and this Wayland session has no X "
                                 "display (DISPLAY) to find them on"));
-        return kUnusableExitCode;
+        return UNUSABLE_EXIT_CODE;
     }
     if ((choice.mode == MODE_FULL_SCREEN || choice.mode == MODE_PREVIEW) && !WinsysWindowsCanBeSeen()) {
         std::fprintf(stderr, "aokiri: %s\n",
                      Translated("no display could be opened (WAYLAND_DISPLAY, DISPLAY); AOKIRI_VIDEO=headless runs without one"));
-        return kNoDisplayExitCode;
+        return WINSYS_CANNOT_GO_ON_EXIT_CODE;  // as when no display backend can start at all
     }
     const std::string reason = UnusableReason(choice, tail);
     if (!reason.empty()) {
         std::fprintf(stderr, "aokiri: %s\n", reason.c_str());
-        return kUnusableExitCode;
+        return UNUSABLE_EXIT_CODE;
     }
     return WinsysStartProgram();
 }
@@ -156,7 +153,7 @@ int main(int argumentCount, char** arguments)
     if (command.outcome == DAEMON_NOT_ASKED) return StartWindowsProgram(argumentCount, arguments);
     if (command.outcome == DAEMON_REFUSED) {
         std::fprintf(stderr, "aokiri: %s (--help)\n", command.problem.c_str());
-        return kUnusableExitCode;
+        return UNUSABLE_EXIT_CODE;
     }
     if (OverridesSettings(command)) UseOverriddenSettings(command);
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr char kDomain[] = "aokiri";
+constexpr char DOMAIN[] = "aokiri";
 
 // The catalogues' folder as installed beside the program, found from where
 // the program is, so that any installation prefix finds its own.
@@ -36,17 +36,17 @@ void UseTranslations()
     std::setlocale(LC_MESSAGES, "");
     // The texts come in the encoding of the locale that the user chose.
     if (locale_t chosen = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
-        bind_textdomain_codeset(kDomain, nl_langinfo_l(CODESET, chosen));
+        bind_textdomain_codeset(DOMAIN, nl_langinfo_l(CODESET, chosen));
         freelocale(chosen);
     }
     const std::string folder = CatalogueFolder();
-    if (!folder.empty()) bindtextdomain(kDomain, folder.c_str());
-    textdomain(kDomain);
+    if (!folder.empty()) bindtextdomain(DOMAIN, folder.c_str());
+    textdomain(DOMAIN);
 }
 
 const char* Translated(const char* text)
 {
-    return dgettext(kDomain, text);
+    return dgettext(DOMAIN, text);
 }
 
 std::string TranslatedFormat(const char* format, ...)

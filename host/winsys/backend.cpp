@@ -3,7 +3,12 @@
 
 #include "backend.h"
 
+#include "kernel.h"
+
+#include "alsa/wave_player.h"
 #include "headless/headless_backend.h"
+#include "program_entry.h"
+#include "sound.h"
 #include "wayland/wayland_backend.h"
 #include "x11/x11_backend.h"
 
@@ -16,25 +21,27 @@
 namespace winsys {
 namespace {
 
-// A backend that cannot be had ends the process before anything is shown.
-constexpr UINT NO_BACKEND_EXIT_CODE = 2;
-
 struct BackendChoice {
     const char* name;
     bool showsWindows;  // to a person, rather than to tests and pictures
     bool seesOtherPrograms;  // their windows, for the program to draw in
     bool (*canRun)();
     std::unique_ptr<Backend> (*make)();
+    std::unique_ptr<Sound> (*makeSound)();  // the sound device that goes with it
 };
+
+std::unique_ptr<Sound> MakeAlsaSound() { return std::make_unique<WavePlayer>(); }
 
 // In the order of preference: a display when there is one.
 constexpr BackendChoice BACKENDS[] = {
-    {"wayland", true, false, CanRunWayland, MakeWaylandBackend},
-    {"x11", true, true, CanRunX11, MakeX11Backend},
-    {"headless", false, true, [] { return true; }, MakeHeadlessBackend},
+    {"wayland", true, false, CanRunWayland, MakeWaylandBackend, MakeAlsaSound},
+    {"x11", true, true, CanRunX11, MakeX11Backend, MakeAlsaSound},
+    {"headless", false, true, [] { return true; }, MakeHeadlessBackend, MakeHeadlessSound},
 };
 
 std::unique_ptr<Backend> chosen;
+const BackendChoice* chosenChoice = nullptr;
+std::unique_ptr<Sound> chosenSound;
 // Taken because nothing else could run: its windows show nobody anything.
 bool fallback = false;
 bool otherProgramsWindowsNeeded = false;
@@ -50,6 +57,7 @@ std::unique_ptr<Backend> ChooseBackend()
         if (named ? std::strcmp(wanted, choice.name) != 0 : !fits) continue;
         if (std::unique_ptr<Backend> backend = choice.make()) {
             fallback = !named && !choice.showsWindows;
+            chosenChoice = &choice;
             return backend;
         }
         if (named) break;
@@ -58,7 +66,7 @@ std::unique_ptr<Backend> ChooseBackend()
                  named ? wanted : "");
     for (const BackendChoice& choice : BACKENDS) std::fprintf(stderr, " %s", choice.name);
     std::fprintf(stderr, "\n");
-    ExitProcess(NO_BACKEND_EXIT_CODE);
+    ExitProcess(WINSYS_CANNOT_GO_ON_EXIT_CODE);  // before anything is shown
 }
 
 }  // namespace
@@ -71,6 +79,17 @@ Backend& TheBackend()
 
 Backend* ChosenBackend() { return chosen.get(); }
 
+Sound& TheSound()
+{
+    if (!chosenSound) {
+        TheBackend();
+        chosenSound = chosenChoice->makeSound();
+    }
+    return *chosenSound;
+}
+
+Sound* ChosenSound() { return chosenSound.get(); }
+
 void NeedOtherProgramsWindows() { otherProgramsWindowsNeeded = true; }
 
 bool BackendIsFallback() { return fallback; }
@@ -80,6 +99,13 @@ DWORD MonotonicMilliseconds()
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000);
+}
+
+int PollTimeout(DWORD deadline, DWORD now)
+{
+    if (deadline == INFINITE) return -1;
+    const LONG left = static_cast<LONG>(deadline - now);
+    return left > 0 ? left : 0;
 }
 
 }  // namespace winsys

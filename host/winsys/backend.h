@@ -1,12 +1,13 @@
 // The seam between the layer's core and a backend (headless, X11, Wayland): the
 // few things that depend on where the windows really are. The core keeps
 // every window, message, timer and GDI object itself; a backend gives it a
-// clock, a screen to draw on and the bitmaps drawn there, input, and sound.
+// clock, a screen to draw on and the bitmaps drawn there, and input. Sound
+// has a seam of its own (sound.h).
 // A backend never calls the saver's code: input reaches it only through the
 // core (input.h).
 #pragma once
 
-#include "winsys.h"
+#include "types.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -155,10 +156,6 @@ public:
     // has been drawn, and a backend that counts frames or keeps pictures of
     // them looks now.
     virtual void TimerHandled() {}
-
-    // Plays a WAVE file's bytes in the background, once or in a loop, in
-    // place of whatever played before; empty stops the sound.
-    virtual void PlayWave(const uint8_t* wave, size_t size, bool loop) = 0;
 };
 
 // The backend of this process, chosen on first use: AOKIRI_VIDEO names it
@@ -177,5 +174,8 @@ bool BackendIsFallback();
 
 // The real clock, for backends' Now(): milliseconds that only go forward.
 DWORD MonotonicMilliseconds();
+// Milliseconds from `now` until `deadline` as poll takes them: -1 for
+// none (INFINITE), 0 once it has passed.
+int PollTimeout(DWORD deadline, DWORD now);
 
 }  // namespace winsys

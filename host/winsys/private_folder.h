@@ -1,6 +1,8 @@
 // The user's private folder for the program's run-time files: the locks of
 // the settings file, the settings that the X screen-saver daemons' options
-// choose, and the Wayland backend's list of the saver's windows.
+// choose, and the Wayland backend's list of the program's windows (a file
+// for each window, named after the display, and the lock that holds a
+// search: wayland/window_registry.h).
 //
 // It is $XDG_RUNTIME_DIR/aokiri where the runtime folder is the user's own
 // and closed to others, as logind makes it. One that is not (set by hand to

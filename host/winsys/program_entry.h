@@ -3,6 +3,12 @@
 // builds the command line (GetCommandLineA), and then starts WinMain.
 #pragma once
 
+// The layer's exit code for a run that can never go on: no display backend
+// can start, the display server went away, nothing is left to wait for, a
+// call needs a backend other than the one that runs. (Windows ends a
+// command line that names no usable mode with -1, a fault with 3.)
+constexpr int WINSYS_CANNOT_GO_ON_EXIT_CODE = 2;
+
 void WinsysSetProgramArguments(int argumentCount, char** arguments);
 
 // Whether a window shown now can be seen: a display server is open, or the

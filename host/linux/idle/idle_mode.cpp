@@ -7,6 +7,7 @@
 #include "translation.h"
 #include "wayland_idle.h"
 #include "winsys/kernel/lock_files.h"
+#include "winsys/program_entry.h"
 #include "x11_idle.h"
 
 #include <algorithm>
@@ -22,9 +23,6 @@
 #include <vector>
 
 namespace {
-
-// As when no display backend can start at all.
-constexpr int IDLE_CANNOT_WATCH_EXIT_CODE = 2;
 
 void Say(const std::string& line) { std::fprintf(stderr, "aokiri: %s\n", line.c_str()); }
 
@@ -179,13 +177,13 @@ bool IdleWatcher::WaitOnce()
 
 bool ReadIdleDelay(const char* text, unsigned& seconds)
 {
-    constexpr unsigned long kMostSeconds = UINT32_MAX / 1000;
+    constexpr unsigned long MOST_SECONDS = UINT32_MAX / 1000;
     if (!text || !*text) return false;
     unsigned long value = 0;
     for (const char* c = text; *c; ++c) {
         if (*c < '0' || *c > '9') return false;
         value = value * 10 + static_cast<unsigned long>(*c - '0');
-        if (value > kMostSeconds) return false;
+        if (value > MOST_SECONDS) return false;
     }
     if (value == 0) return false;
     seconds = static_cast<unsigned>(value);
@@ -196,7 +194,7 @@ int RunIdleMode(unsigned delaySeconds)
 {
     if (!NamesDisplay("WAYLAND_DISPLAY") && !NamesDisplay("DISPLAY")) {
         Say(Translated("no display to watch (WAYLAND_DISPLAY, DISPLAY)"));
-        return IDLE_CANNOT_WATCH_EXIT_CODE;
+        return WINSYS_CANNOT_GO_ON_EXIT_CODE;
     }
     if (!NamesDisplay("WAYLAND_DISPLAY")) {
         const std::string other = OtherX11Saver();
@@ -213,7 +211,7 @@ int RunIdleMode(unsigned delaySeconds)
     std::string problem;
     if (!watcher.Start(problem)) {
         Say(problem);
-        return IDLE_CANNOT_WATCH_EXIT_CODE;
+        return WINSYS_CANNOT_GO_ON_EXIT_CODE;
     }
     return watcher.Run();
 }

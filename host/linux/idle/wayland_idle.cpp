@@ -32,9 +32,9 @@ private:
     static void KdeResumed(void*, org_kde_kwin_idle_timeout*) {}
     static WaylandIdle* Self(void* data) { return static_cast<WaylandIdle*>(data); }
 
-    static constexpr wl_registry_listener kRegistryListener = {Global, GlobalRemove};
-    static constexpr ext_idle_notification_v1_listener kNotificationListener = {Idled, Resumed};
-    static constexpr org_kde_kwin_idle_timeout_listener kKdeTimeoutListener = {KdeIdle, KdeResumed};
+    static constexpr wl_registry_listener REGISTRY_LISTENER = {Global, GlobalRemove};
+    static constexpr ext_idle_notification_v1_listener NOTIFICATION_LISTENER = {Idled, Resumed};
+    static constexpr org_kde_kwin_idle_timeout_listener KDE_TIMEOUT_LISTENER = {KdeIdle, KdeResumed};
 
     wl_display* display_;
     IdleReport report_;
@@ -74,14 +74,14 @@ void WaylandIdle::Global(void* data, wl_registry* registry, uint32_t name, const
 bool WaylandIdle::Start(unsigned delayMs)
 {
     registry_ = wl_display_get_registry(display_);
-    wl_registry_add_listener(registry_, &kRegistryListener, this);
+    wl_registry_add_listener(registry_, &REGISTRY_LISTENER, this);
     if (wl_display_roundtrip(display_) < 0 || !seat_) return false;
     if (notifier_) {
         notification_ = ext_idle_notifier_v1_get_idle_notification(notifier_, delayMs, seat_);
-        ext_idle_notification_v1_add_listener(notification_, &kNotificationListener, this);
+        ext_idle_notification_v1_add_listener(notification_, &NOTIFICATION_LISTENER, this);
     } else if (kdeIdle_) {
         kdeTimeout_ = org_kde_kwin_idle_get_idle_timeout(kdeIdle_, seat_, delayMs);
-        org_kde_kwin_idle_timeout_add_listener(kdeTimeout_, &kKdeTimeoutListener, this);
+        org_kde_kwin_idle_timeout_add_listener(kdeTimeout_, &KDE_TIMEOUT_LISTENER, this);
     } else {
         return false;
     }

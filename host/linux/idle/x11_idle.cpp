@@ -147,9 +147,9 @@ std::string OtherX11Saver()
         if (running) return "xscreensaver";
     }
     // The desktops' own savers, each by its name on the session bus.
-    static const char* const kSavers[] = {"org.mate.ScreenSaver", "org.xfce.ScreenSaver", "org.cinnamon.ScreenSaver"};
+    static const char* const DESKTOP_SAVERS[] = {"org.mate.ScreenSaver", "org.xfce.ScreenSaver", "org.cinnamon.ScreenSaver"};
     std::unique_ptr<BusConnection> bus = BusConnection::Open(BusConnection::SESSION_BUS);
-    for (const char* name : kSavers) {
+    for (const char* name : DESKTOP_SAVERS) {
         if (bus && bus->NameHasOwner(name)) return name;
     }
     return std::string();

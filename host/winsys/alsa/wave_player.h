@@ -6,6 +6,8 @@
 // as one continuous stream.
 #pragma once
 
+#include "../sound.h"
+
 #include <pthread.h>
 
 #include <cstddef>
@@ -22,22 +24,22 @@ struct WavePlayback;  // what the thread plays, and the flags it shares
 // as "null" or "file:'/tmp/out.wav',wav".
 std::string ChosenAlsaDevice();
 
-class WavePlayer {
+class WavePlayer final : public Sound {
 public:
     WavePlayer();  // on ChosenAlsaDevice(), read now
     explicit WavePlayer(std::string device);
-    ~WavePlayer();  // stops
+    ~WavePlayer() override;  // stops
     WavePlayer(const WavePlayer&) = delete;
     WavePlayer& operator=(const WavePlayer&) = delete;
 
     // Stops what plays and plays the WAVE file's samples, which are copied;
     // bytes that are not a WAVE file this can play (wave_file.h) only stop
     // the sound. Returns at once.
-    void Play(const uint8_t* wave, size_t size, bool loop);
+    void Play(const uint8_t* wave, size_t size, bool loop) override;
     // Returns once the sound is silent and its thread has ended, or after a
     // quarter of a second at most: a thread held up by the device is left
     // to end by itself, and never plays again.
-    void Stop();
+    void Stop() override;
     // Whether the thread still plays, or is still trying to open the
     // device. False once the sound has ended, failed or been stopped.
     bool IsPlaying() const;

@@ -148,7 +148,6 @@ public:
         return true;
     }
 
-    const std::string& Family() const { return faces_[0].family; }
     LONG Ascent() const { return CeilingPixels(faces_[0].face->size->metrics.ascender); }
     LONG LineHeight() const { return Ascent() + CeilingPixels(-faces_[0].face->size->metrics.descender); }
 
@@ -284,8 +283,6 @@ FreeTypeText::Fonts* FreeTypeText::Opened()
 
 bool FreeTypeText::Usable() { return Opened() != nullptr; }
 
-std::string FreeTypeText::Family() { return Opened() ? fonts_->Family() : std::string(); }
-
 SIZE FreeTypeText::Measure(const std::string& utf8)
 {
     Fonts* fonts = Opened();
@@ -297,8 +294,8 @@ void FreeTypeText::Draw(PixelView target, const RECT& clip, const RECT& area, co
                         uint32_t pixel, UINT format)
 {
     const RECT whole = {0, 0, target.width, target.height};
-    RECT inside;
-    if (utf8.empty() || !IntersectRect(&inside, &clip, &area) || !IntersectRect(&inside, &inside, &whole)) return;
+    const RECT inside = Intersection(Intersection(clip, area), whole);
+    if (utf8.empty() || IsEmpty(inside)) return;
     Fonts* fonts = Opened();
     if (!fonts) return;
     const std::vector<PlacedLine> lines = PlaceLines(utf8, area, format, fonts->LineHeight(),

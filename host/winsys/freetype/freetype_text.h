@@ -25,8 +25,6 @@ public:
     // Whether a font opened: false for good when FreeType, fontconfig or
     // every font is missing, and then nothing is drawn or measured.
     bool Usable();
-    // The family of the font that draws, "" when none opened.
-    std::string Family();
 
     // Draws `utf8` in `area` as DrawTextA does with `format` (the TEXT_
     // flags), inside `clip` as well; both in the target's coordinates.

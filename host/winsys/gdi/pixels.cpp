@@ -322,6 +322,25 @@ RECT Intersection(const RECT& a, const RECT& b)
     return IsEmpty(common) ? RECT{0, 0, 0, 0} : common;
 }
 
+bool Contains(const RECT& outer, const RECT& inner)
+{
+    const RECT common = Intersection(inner, outer);
+    return common.left == inner.left && common.top == inner.top && common.right == inner.right &&
+           common.bottom == inner.bottom;
+}
+
+RECT BoundingRect(const std::vector<RECT>& rects)
+{
+    RECT bounds = {0, 0, 0, 0};
+    for (const RECT& rect : rects) {
+        if (IsEmpty(rect)) continue;
+        bounds = IsEmpty(bounds) ? rect
+                                 : RECT{std::min(bounds.left, rect.left), std::min(bounds.top, rect.top),
+                                        std::max(bounds.right, rect.right), std::max(bounds.bottom, rect.bottom)};
+    }
+    return bounds;
+}
+
 bool FillPixels(PixelView target, const RECT& clip, const RECT& area, uint32_t pixel)
 {
     const RECT reached = Intersection(Intersection(clip, BoundsOf(target)), area);

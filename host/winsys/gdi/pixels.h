@@ -5,8 +5,10 @@
 #pragma once
 
 #include "../backend.h"
+#include "../gdi.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace winsys {
 
@@ -40,12 +42,19 @@ struct SourcePixels {
 };
 RECT Translated(const RECT& rect, POINT by);
 
+// The layer's own rectangles, by value; IntersectRect, IsRectEmpty and
+// the other Win32 calls are made of these.
 LONG Width(const RECT& rect);
 LONG Height(const RECT& rect);
 bool IsEmpty(const RECT& rect);
 // What two rectangles share; all zeros where they share nothing, as
 // IntersectRect leaves it.
 RECT Intersection(const RECT& a, const RECT& b);
+// Whether `inner` lies wholly in `outer`: what they share is `inner`. An
+// empty `inner` only when it is all zeros, as Intersection leaves one.
+bool Contains(const RECT& outer, const RECT& inner);
+// The rectangle that holds them all (empty ones left out); all zeros for none.
+RECT BoundingRect(const std::vector<RECT>& rects);
 
 // Each function draws only inside `clip` (target coordinates) and inside
 // the target, and returns whether it reached any pixel there.

@@ -15,6 +15,7 @@
 #include "../user/timers.h"
 #include "../user/window_manager.h"
 #include "../headless.h"
+#include "../program_entry.h"
 #include "headless_screen.h"
 #include "monitor_list.h"
 #include "png_file.h"
@@ -32,13 +33,8 @@ namespace winsys {
 namespace {
 
 constexpr RECT DEFAULT_MONITOR = {0, 0, 1024, 768};
-// The dialogs' font as Wine gives it in a Japanese locale: a half-width
-// character is 7 pixels wide, a line 17 high.
-constexpr SIZE TEXT_CELL = {7, 17};
 // What AOKIRI_TICKS presses: a key with no meaning of its own anywhere.
 constexpr UINT TICKS_KEY = VK_SHIFT;
-// A call of headless.h made while another backend runs.
-constexpr UINT NOT_HEADLESS_EXIT_CODE = 2;
 
 std::vector<RECT> RequestedMonitors()
 {
@@ -100,7 +96,7 @@ public:
     bool Wait(DWORD deadline) override
     {
         if (deadline == INFINITE) return AnswerOpenMessageBox();
-        const LONG left = static_cast<LONG>(deadline - Now());
+        const int left = PollTimeout(deadline, Now());
         if (left > 0) Sleep(static_cast<DWORD>(left));
         return true;
     }
@@ -161,12 +157,7 @@ public:
     // (a group box's frame half a 17-pixel line down), and alike on every
     // machine. VL Gothic's advances are the cell's widths, so its text fills
     // the width measured for it; its 15-pixel lines sit inside the 17.
-    SIZE MeasureText(const std::string& utf8) override { return FixedTextExtent(utf8, TEXT_CELL); }
-
-    void PlayWave(const uint8_t* wave, size_t size, bool loop) override
-    {
-        sound_ = HeadlessSound{wave, wave ? size : 0, wave && loop, sound_.starts + (wave ? 1 : 0)};
-    }
+    SIZE MeasureText(const std::string& utf8) override { return FixedTextExtent(utf8, DIALOG_TEXT_CELL); }
 
     // Monitors plugged in or out, or moved: the screen is made again, and
     // the windows hear of it.
@@ -176,7 +167,6 @@ public:
         DeliverDisplayChange();
     }
 
-    HeadlessSound Sound() const { return sound_; }
     const PixelBuffer& Screen() const { return screen_.Pixels(); }
     RECT ScreenBounds() const { return screen_.Bounds(); }
 
@@ -195,7 +185,6 @@ private:
     unsigned ticks_ = 0;
     std::optional<unsigned> ticksBeforeKey_;  // set: the virtual clock
     std::string dumpFolder_;
-    HeadlessSound sound_ = {};
 };
 
 // The headless backend for a call of headless.h, which means nothing on
@@ -205,7 +194,7 @@ HeadlessBackend& Headless(const char* call)
     TheBackend();
     if (!chosenHeadless) {
         std::fprintf(stderr, "aokiri: %s needs the headless backend (AOKIRI_VIDEO=headless); another one runs\n", call);
-        ExitProcess(NOT_HEADLESS_EXIT_CODE);
+        ExitProcess(WINSYS_CANNOT_GO_ON_EXIT_CODE);
     }
     return *chosenHeadless;
 }
@@ -213,6 +202,27 @@ HeadlessBackend& Headless(const char* call)
 }  // namespace
 
 std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(RequestedMonitors()); }
+
+namespace {
+
+// The headless screen's sound device: nothing is heard, what would play is
+// kept for the tests to see (HeadlessPlayingSound).
+class RecordedSound final : public Sound {
+public:
+    void Play(const uint8_t* wave, size_t size, bool loop) override
+    {
+        recorded_ = HeadlessSound{wave, wave ? size : 0, wave && loop, recorded_.starts + (wave ? 1 : 0)};
+    }
+    void Stop() override { Play(nullptr, 0, false); }
+    HeadlessSound Recorded() const { return recorded_; }
+
+private:
+    HeadlessSound recorded_ = {};
+};
+
+}  // namespace
+
+std::unique_ptr<Sound> MakeHeadlessSound() { return std::make_unique<RecordedSound>(); }
 
 }  // namespace winsys
 
@@ -260,7 +270,11 @@ bool HeadlessChangeMonitors(const char* monitorList)
     return true;
 }
 
-HeadlessSound HeadlessPlayingSound() { return winsys::Headless(__func__).Sound(); }
+HeadlessSound HeadlessPlayingSound()
+{
+    winsys::Headless(__func__);
+    return static_cast<const winsys::RecordedSound&>(winsys::TheSound()).Recorded();
+}
 
 HeadlessObjectCount HeadlessCountObjects()
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../backend.h"
+#include "../sound.h"
 
 #include <memory>
 
@@ -12,5 +13,7 @@ namespace winsys {
 // pressed once N animation ticks are over) and AOKIRI_DUMP=DIR (the screen
 // after each animation tick, as DIR/tick-NNNNN.png).
 std::unique_ptr<Backend> MakeHeadlessBackend();
+// Its sound device: silence, with what would play kept for the tests.
+std::unique_ptr<Sound> MakeHeadlessSound();
 
 }  // namespace winsys

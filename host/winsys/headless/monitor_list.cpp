@@ -1,5 +1,7 @@
 #include "monitor_list.h"
 
+#include "../gdi/pixels.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -54,13 +56,6 @@ bool ParseMonitorList(const char* text, std::vector<RECT>& monitors)
         return false;
     monitors = std::move(parsed);
     return true;
-}
-
-RECT BoundingRect(const std::vector<RECT>& monitors)
-{
-    RECT bounds = {0, 0, 0, 0};
-    for (const RECT& monitor : monitors) UnionRect(&bounds, &bounds, &monitor);
-    return bounds;
 }
 
 }  // namespace winsys

@@ -16,7 +16,4 @@ constexpr LONG LARGEST_SCREEN_SIDE = 16384;
 // monitor, or a screen larger than LARGEST_SCREEN_SIDE either way.
 bool ParseMonitorList(const char* text, std::vector<RECT>& monitors);
 
-// The rectangle that holds them all.
-RECT BoundingRect(const std::vector<RECT>& monitors);
-
 }  // namespace winsys

@@ -29,6 +29,11 @@ std::string AnsiOfWide(LPCWSTR wide);
 // each line ('\n' separates them) is one cell high.
 SIZE FixedTextExtent(const std::string& utf8, SIZE cell);
 
+// The dialogs' font as Wine gives it in a Japanese locale (template 2003
+// asks for "System", 10 points): a half-width character is 7 pixels wide,
+// a line 17 high; the cell of texts measured without a font.
+constexpr SIZE DIALOG_TEXT_CELL = {7, 17};
+
 // The text's lines: cut at each '\n' and, with `wrap`, before a word that
 // would go past `width` (a word being a run without blanks, or a single
 // character of a script without blanks, such as Japanese). `measure` gives

@@ -3,6 +3,7 @@
 
 #include "../winsys.h"
 #include "../backend.h"
+#include "../sound.h"
 #include "faults.h"
 
 #include <cstdio>
@@ -41,7 +42,7 @@ void ExitProcess(UINT exitCode)
     // The process ends from a signal handler: nothing else is safe there,
     // and the sound may be what faulted.
     if (winsys::HandlingFault()) _exit(static_cast<int>(exitCode & 0xFF));
-    if (winsys::Backend* backend = winsys::ChosenBackend()) backend->PlayWave(nullptr, 0, false);
+    winsys::StopSound();
     std::fflush(nullptr);
     _exit(static_cast<int>(exitCode & 0xFF));
 }

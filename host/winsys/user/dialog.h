@@ -3,6 +3,7 @@
 // by MessageBoxA.
 #pragma once
 
+#include "../kernel/ansi_text.h"
 #include "../winsys.h"
 
 #include <string>
@@ -17,10 +18,10 @@ struct DialogBaseUnits {
 };
 
 // Fixed metrics until a backend measures real fonts. A template's font
-// (template 2003 asks for "System", 10 points) maps 4 x 8 units to 7 x 17
-// pixels, as Wine gives in a Japanese locale; the system font that serves
-// templates without DS_SETFONT is 8 x 18, Wine's GetDialogBaseUnits.
-constexpr DialogBaseUnits TEMPLATE_FONT_UNITS = {7, 17};
+// maps 4 x 8 units to its cell's pixels (DIALOG_TEXT_CELL); the system
+// font that serves templates without DS_SETFONT is 8 x 18, Wine's
+// GetDialogBaseUnits.
+constexpr DialogBaseUnits TEMPLATE_FONT_UNITS = {DIALOG_TEXT_CELL.cx, DIALOG_TEXT_CELL.cy};
 constexpr DialogBaseUnits SYSTEM_FONT_UNITS = {8, 18};
 
 // Dialog units to pixels, rounded half away from zero as MulDiv rounds.

@@ -4,6 +4,7 @@
 #include "message_queue.h"
 
 #include "../backend.h"
+#include "../program_entry.h"
 #include "timers.h"
 #include "window_manager.h"
 
@@ -15,9 +16,6 @@
 
 namespace winsys {
 namespace {
-
-// GetMessageA has nothing to wait for: no timer, and nothing can arrive.
-constexpr UINT NOTHING_TO_WAIT_FOR_EXIT_CODE = 2;
 
 struct ThreadQueue {
     std::deque<MSG> posted;
@@ -87,10 +85,11 @@ bool TakeMessage(MSG& message, HWND filter, UINT first, UINT last, bool remove)
     return InRange(WM_TIMER, first, last) && TakeDueTimer(filter, message, remove);
 }
 
+// GetMessageA has nothing to wait for: no timer, and nothing can arrive.
 [[noreturn]] void NothingToWaitFor()
 {
     std::fprintf(stderr, "aokiri: nothing left to wait for: no timer runs and no input can arrive\n");
-    ExitProcess(NOTHING_TO_WAIT_FOR_EXIT_CODE);
+    ExitProcess(WINSYS_CANNOT_GO_ON_EXIT_CODE);
 }
 
 }  // namespace

@@ -113,11 +113,8 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
 
 BOOL IntersectRect(LPRECT result, const RECT* a, const RECT* b)
 {
-    *result = RECT{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
-                   std::min(a->bottom, b->bottom)};
-    if (!IsRectEmpty(result)) return TRUE;
-    *result = RECT{0, 0, 0, 0};
-    return FALSE;
+    *result = winsys::Intersection(*a, *b);
+    return !winsys::IsEmpty(*result);
 }
 
 BOOL UnionRect(LPRECT result, const RECT* a, const RECT* b)
@@ -137,7 +134,7 @@ BOOL EqualRect(const RECT* a, const RECT* b)
     return a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
 }
 
-BOOL IsRectEmpty(const RECT* rect) { return rect->right <= rect->left || rect->bottom <= rect->top; }
+BOOL IsRectEmpty(const RECT* rect) { return winsys::IsEmpty(*rect); }
 
 BOOL PtInRect(const RECT* rect, POINT point)
 {

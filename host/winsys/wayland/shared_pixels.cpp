@@ -92,11 +92,4 @@ SourcePixels SharedPixels::Source(int buffer) const
     return start ? SourcePixels(width_, height_, start) : SourcePixels(0, 0, nullptr);
 }
 
-int SharedPixels::BusyCount() const
-{
-    int count = 0;
-    for (const Slot& slot : buffers_) count += slot.busy ? 1 : 0;
-    return count;
-}
-
 }  // namespace winsys

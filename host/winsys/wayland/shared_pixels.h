@@ -1,10 +1,11 @@
 // Pixels in memory shared with the compositor: one memfd holding a few
 // equal buffers, one wl_shm pool over it and a wl_buffer on each. The
 // compositor reads a buffer from the moment it is attached until it
-// releases it; until then it must not be written. Pixels that the program
-// only shows (a frame) need not stay in its address space: unmapped, they
-// are the compositor's to hold, as an X server holds a pixmap, and are
-// mapped again for the moment they are read.
+// releases it; until then it must not be written. The memory is mapped
+// when made (Make tries it, so that memory that cannot be had fails there).
+// Pixels that the program only shows (a frame) need not stay in its
+// address space: unmapped (Unmap), they are the compositor's to hold, as an
+// X server holds a pixmap, and are mapped again for the moment they are read.
 #pragma once
 
 #include "../gdi/pixels.h"
@@ -18,8 +19,8 @@ namespace winsys {
 
 class SharedPixels {
 public:
-    // Null when the memory cannot be had. The buffers' releases come on
-    // the queue `releases`.
+    // Null when the memory cannot be had; mapped otherwise. The buffers'
+    // releases come on the queue `releases`.
     static std::unique_ptr<SharedPixels> Make(wl_shm* shm, wl_event_queue* releases, int32_t width, int32_t height,
                                               int buffers);
     ~SharedPixels();
@@ -40,8 +41,6 @@ public:
     // The compositor may be reading it: attached, not released since.
     bool Busy(int buffer) const { return buffers_[buffer].busy; }
     void MarkAttached(int buffer) { buffers_[buffer].busy = true; }
-    // How many of them the compositor holds.
-    int BusyCount() const;
 
 private:
     struct Slot {

@@ -9,7 +9,6 @@
 
 #include "wayland_backend.h"
 
-#include "../alsa/wave_player.h"
 #include "../freetype/freetype_text.h"
 #include "../kernel/ansi_text.h"
 #include "../user/input.h"
@@ -29,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -46,8 +44,6 @@ constexpr uint32_t LAYER_SHELL_VERSION = 1;
 constexpr int32_t IMAGE_STRIP_ROWS = 32;
 // A frame on monitors of two sizes, and room for a change.
 constexpr size_t STRETCHED_COPIES = 4;
-// Wine's dialog font's cell.
-constexpr SIZE TEXT_CELL = {7, 17};
 
 // A popup without a caption is the program's own business: the saver
 // covering the screen.
@@ -107,8 +103,7 @@ public:
             return Failed();
         }
         pollfd connection = {wl_display_get_fd(display), POLLIN, 0};
-        const LONG left = deadline == INFINITE ? -1 : static_cast<LONG>(deadline - Now());
-        const int timeout = input_.KeysWaiting() ? 0 : deadline == INFINITE ? -1 : (left > 0 ? left : 0);
+        const int timeout = input_.KeysWaiting() ? 0 : PollTimeout(deadline, Now());
         if (poll(&connection, 1, timeout) > 0 && (connection.revents & (POLLIN | POLLHUP | POLLERR))) {
             if (wl_display_read_events(display) < 0) return Failed();
         } else {
@@ -153,14 +148,6 @@ public:
     {
         input_.ShowCursor(shown);
         Flush();
-    }
-
-    void PlayWave(const uint8_t* wave, size_t size, bool loop) override
-    {
-        if (wave)
-            sound_.Play(wave, size, loop);
-        else
-            sound_.Stop();
     }
 
     // A full-screen window shows from its creation, so that the pointer's
@@ -269,14 +256,10 @@ public:
     {
         const DrawArea area = WindowDrawArea(window);
         const RECT reach = Translated(rect, POINT{area.client.left, area.client.top});
-        RECT filled;
-        IntersectRect(&filled, &reach, &area.visible);
+        const RECT filled = Intersection(reach, area.visible);
         const std::vector<Pane*> panes = PanesOf(window);
         const bool whole = !panes.empty() && std::all_of(panes.begin(), panes.end(), [&](Pane* pane) {
-            const RECT paneArea = pane->Area();
-            RECT covered;
-            IntersectRect(&covered, &filled, &paneArea);
-            return EqualRect(&covered, &paneArea);
+            return Contains(filled, pane->Area());
         });
         if (whole && std::all_of(panes.begin(), panes.end(), [&](Pane* pane) { return pane->FillWhole(pixel); })) return;
         DrawOnPanes(window, area, reach, [&](PixelView canvas, const RECT& clip, POINT shift) {
@@ -308,7 +291,7 @@ public:
     // lay out.
     SIZE MeasureText(const std::string& utf8) override
     {
-        return text_.Usable() ? text_.Measure(utf8) : FixedTextExtent(utf8, TEXT_CELL);
+        return text_.Usable() ? text_.Measure(utf8) : FixedTextExtent(utf8, DIALOG_TEXT_CELL);
     }
 
     bool ReadWindowPixel(HWND window, POINT at, uint32_t& pixel) override
@@ -508,10 +491,9 @@ private:
     {
         for (Pane* pane : PanesOf(window)) {
             const RECT paneArea = pane->Area();
-            RECT visible, reached;
-            IntersectRect(&visible, &area.visible, &paneArea);
-            IntersectRect(&reached, &visible, &reach);
-            if (IsRectEmpty(&reached)) continue;
+            const RECT visible = Intersection(area.visible, paneArea);
+            const RECT reached = Intersection(visible, reach);
+            if (IsEmpty(reached)) continue;
             const POINT shift = {-paneArea.left, -paneArea.top};
             PixelView canvas = pane->CanvasFor(reached);
             draw(canvas, Translated(visible, shift), shift);
@@ -557,15 +539,9 @@ private:
     bool ShowWhole(HWND window, const DrawArea& area, const SharedPixels& image, POINT at)
     {
         const RECT rect = {at.x, at.y, at.x + image.Width(), at.y + image.Height()};
-        RECT shown;
-        IntersectRect(&shown, &rect, &area.visible);
-        if (!EqualRect(&shown, &rect)) return false;
-        for (Pane* pane : PanesOf(window)) {
-            const RECT paneArea = pane->Area();
-            RECT inside;
-            IntersectRect(&inside, &rect, &paneArea);
-            if (EqualRect(&inside, &rect)) return pane->ShowImage(image, at);
-        }
+        if (!Contains(area.visible, rect)) return false;
+        for (Pane* pane : PanesOf(window))
+            if (Contains(pane->Area(), rect)) return pane->ShowImage(image, at);
         return false;
     }
 
@@ -606,7 +582,6 @@ private:
     std::vector<std::unique_ptr<Pane>> panes_;  // after the images: a pane may show one
     uintptr_t lastImage_ = 0;
     bool failed_ = false;
-    WavePlayer sound_;
 };
 
 const wl_registry_listener WaylandBackend::REGISTRY_LISTENER = {

@@ -1,6 +1,6 @@
 #include "wayland_input.h"
 
-#include "../key_symbols.h"
+#include "../keysyms/key_symbols.h"
 #include "../user/input.h"
 
 #include <linux/input-event-codes.h>
@@ -180,7 +180,11 @@ void WaylandInput::ShowCursor(bool shown)
     HideCursorOver();
 }
 
-// No cursor image is set over a shown cursor: the compositor's stays.
+// Hidden, the cursor has no image over the program's surfaces, set anew at
+// each enter. Shown again, it is never given one back: Wayland has no
+// request that returns the compositor's own cursor, only one that sets an
+// image of the client's, and the program carries none; so once hidden it
+// stays hidden over them (where the compositor keeps the image it was given).
 void WaylandInput::HideCursorOver()
 {
     if (pointer_ && pointerPane_ && !cursorShown_) wl_pointer_set_cursor(pointer_, enterSerial_, nullptr, 0, 0);

@@ -1,12 +1,13 @@
 #include "wayland_outputs.h"
 
+#include "../gdi/pixels.h"
+
 #include <algorithm>
 
 namespace winsys {
 namespace {
 
 constexpr uint32_t OUTPUT_VERSION = 3;  // scale, done and release
-constexpr uint32_t XDG_OUTPUT_VERSION = 2;
 
 void Release(Output& output)
 {
@@ -85,13 +86,12 @@ void WaylandOutputs::ListenForPlace(Output& output)
     zxdg_output_v1_add_listener(output.xdgOutput, &XDG_OUTPUT_LISTENER, &output);
 }
 
-bool WaylandOutputs::Remove(uint32_t name)
+void WaylandOutputs::Remove(uint32_t name)
 {
     auto found = std::find_if(outputs_.begin(), outputs_.end(), [&](const auto& output) { return output->name == name; });
-    if (found == outputs_.end()) return false;
+    if (found == outputs_.end()) return;
     Release(**found);
     outputs_.erase(found);
-    return true;
 }
 
 std::vector<const Output*> WaylandOutputs::Described() const
@@ -102,20 +102,7 @@ std::vector<const Output*> WaylandOutputs::Described() const
     return described;
 }
 
-const Output* WaylandOutputs::Find(wl_output* wanted) const
-{
-    for (const auto& output : outputs_)
-        if (output->output == wanted) return output.get();
-    return nullptr;
-}
-
-RECT WaylandOutputs::Screen() const
-{
-    if (monitors_.empty()) return RECT{0, 0, 0, 0};
-    RECT screen = monitors_.front();
-    for (const RECT& monitor : monitors_) UnionRect(&screen, &screen, &monitor);
-    return screen;
-}
+RECT WaylandOutputs::Screen() const { return BoundingRect(monitors_); }
 
 // A description comes in pieces; the monitors are read again from what is
 // described whenever asked, and the list changes only when they differ.

@@ -35,12 +35,11 @@ public:
 
     void SetXdgOutputManager(zxdg_output_manager_v1* manager);
     void Add(wl_registry* registry, uint32_t name, uint32_t version);
-    // False when the global was not an output.
-    bool Remove(uint32_t name);
+    // Nothing when the global was not an output.
+    void Remove(uint32_t name);
 
     // The described outputs.
     std::vector<const Output*> Described() const;
-    const Output* Find(wl_output* output) const;
     const std::vector<RECT>& Monitors() const { return monitors_; }
     RECT Screen() const;
 

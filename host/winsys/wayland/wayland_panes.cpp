@@ -22,9 +22,7 @@ void AddRect(std::vector<RECT>& rects, const RECT& rect)
     if (IsEmpty(rect)) return;
     rects.push_back(rect);
     if (rects.size() <= MOST_RECTS) return;
-    RECT all = rects.front();
-    for (const RECT& each : rects) UnionRect(&all, &all, &each);
-    rects.assign(1, all);
+    rects.assign(1, BoundingRect(rects));
 }
 
 // a less b, as up to four rectangles: above, below, left, right of b.
@@ -324,11 +322,9 @@ void Pane::HideImage()
 bool Pane::ShowImage(const SharedPixels& image, POINT at)
 {
     const RECT rect = {at.x, at.y, at.x + image.Width(), at.y + image.Height()};
-    RECT inside;
-    IntersectRect(&inside, &rect, &area_);
     const bool placeable = scale_ > 0 && (at.x - area_.left) % scale_ == 0 && (at.y - area_.top) % scale_ == 0 &&
                            image.Width() % scale_ == 0 && image.Height() % scale_ == 0;
-    if (!shell_.subcompositor || !EqualRect(&inside, &rect) || !placeable) return false;
+    if (!shell_.subcompositor || !Contains(area_, rect) || !placeable) return false;
     if (image_ && !EqualRect(&imageRect_, &rect))
         for (const RECT& strip : Uncovered(imageRect_, rect)) LayDown(strip);
     imageChanged_ = imageChanged_ || image_ != &image || !EqualRect(&imageRect_, &rect);

@@ -101,8 +101,6 @@ public:
     // Hands what changed to the compositor, once it has said how the
     // surface is to be shown.
     void Present();
-    // Buffers of the canvas that the compositor holds.
-    int BuffersHeld() const { return canvas_ ? canvas_->BusyCount() : 0; }
 
 private:
     Pane(const WaylandShell& shell, HWND window, const RECT& area, int32_t scale);

@@ -27,9 +27,8 @@ public:
     // A live window of another process, by class and title (null: any),
     // as a handle that only Describe knows; null when there is none, and
     // then another process's search waits until this one has added a
-    // window (or for two seconds at most). Only
-    // the latest FOUND_KEPT handles stay known: a program that keeps looking
-    // does not grow.
+    // window (or for two seconds at most). Only the latest FOUND_KEPT
+    // handles stay known: a program that keeps looking does not grow.
     HWND Find(LPCSTR className, LPCSTR title);
     static constexpr size_t FOUND_KEPT = 16;
     bool Describe(HWND window, ForeignWindow& description);

@@ -10,9 +10,9 @@
 
 #include "../kernel/ansi_text.h"
 #include "../user/input.h"
-#include "../alsa/wave_player.h"
 #include "../user/window_manager.h"
-#include "../key_symbols.h"
+#include "../keysyms/key_symbols.h"
+#include "../program_entry.h"
 #include "x11_images.h"
 #include "x11_monitors.h"
 #include "x11_text.h"
@@ -37,8 +37,6 @@
 namespace winsys {
 namespace {
 
-// The X server went away: nothing can go on.
-constexpr int SERVER_GONE_EXIT_CODE = 2;
 // How long a grab is tried, as screen savers do while another client
 // still holds the keyboard or the pointer.
 constexpr int GRAB_ATTEMPTS = 20;
@@ -53,11 +51,12 @@ constexpr long EVENTS = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPre
 // server destroyed with their parent) fail harmlessly.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
+// The X server went away: nothing can go on.
 int ServerGone(Display*)
 {
     std::fprintf(stderr, "aokiri: the X server has gone\n");
     std::fflush(nullptr);
-    _exit(SERVER_GONE_EXIT_CODE);
+    _exit(WINSYS_CANNOT_GO_ON_EXIT_CODE);
 }
 
 UINT ButtonMessage(unsigned button)
@@ -97,8 +96,7 @@ public:
         XFlush(display_);
         if (!XPending(display_)) {
             pollfd connection = {ConnectionNumber(display_), POLLIN, 0};
-            const LONG left = deadline == INFINITE ? -1 : static_cast<LONG>(deadline - Now());
-            poll(&connection, 1, deadline == INFINITE ? -1 : (left > 0 ? left : 0));
+            poll(&connection, 1, PollTimeout(deadline, Now()));
         }
         while (XPending(display_)) HandleNextEvent();
         return true;
@@ -130,14 +128,6 @@ public:
     // The full-screen saver's grab brings every motion; where no event
     // tells (a preview), the position stays what it was last seen to be.
     POINT LastCursorPosition() override { return lastCursor_ ? *lastCursor_ : CursorPosition(); }
-
-    void PlayWave(const uint8_t* wave, size_t size, bool loop) override
-    {
-        if (wave)
-            sound_.Play(wave, size, loop);
-        else
-            sound_.Stop();
-    }
 
     void WindowCreated(HWND handle) override
     {
@@ -517,7 +507,6 @@ private:
     std::optional<POINT> lastCursor_;
     std::map<HWND, XWindow> xWindows_;
     std::map<XWindow, HWND> handles_;
-    WavePlayer sound_;
 };
 
 }  // namespace

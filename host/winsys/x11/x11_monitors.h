@@ -1,9 +1,8 @@
 // The X screen's monitors: RandR 1.5's active monitors, else Xinerama's
 // screens, else none (the core then takes the X screen for the one
-// monitor); the primary first. They are read when
-// first asked for (a saver in another program's window never asks, and maps
-// neither library), and again when RandR says that the screen or its
-// monitors changed.
+// monitor); the primary first. They are read when first asked for (a saver
+// in another program's window never asks, and maps neither library), and
+// again when RandR says that the screen or its monitors changed.
 #pragma once
 
 #include "../winsys.h"

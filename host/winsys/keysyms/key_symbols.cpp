@@ -1,5 +1,7 @@
 #include "key_symbols.h"
 
+#include "../user.h"
+
 #include <X11/keysym.h>
 
 namespace winsys {

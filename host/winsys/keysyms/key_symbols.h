@@ -2,7 +2,7 @@
 // Windows' virtual keys.
 #pragma once
 
-#include "winsys.h"
+#include "../types.h"
 
 #include <cstdint>
 
