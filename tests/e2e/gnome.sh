@@ -129,14 +129,7 @@ close_rule() {
   expect_monitor "$1" 0 centred_on_1024x768 || { running || return; }
   case "$1" in
     key) end_by_key ;;
-    click) gnome_click; expect_close "a click" ;;
-    travel4)
-      gnome_pointer_move 2 2
-      expect_running "a move by (2, 2)"
-      gnome_pointer_move -2 0  # back to 2 from where it started
-      expect_running "a move back to (0, 2) from the start"
-      end_by_key "a key after the moves" ;;
-    travel5) gnome_pointer_move 3 -2; expect_close "a move by (3, -2)" ;;
+    *) pointer_close_rule "$1" gnome_click gnome_pointer_move ;;
   esac
 }
 

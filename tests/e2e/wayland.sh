@@ -247,14 +247,7 @@ close_rule() {
       type_keys -s 50
       expect_running "a keyboard that came and went"
       end_by_key ;;
-    click) pointer_click; expect_close "a click" ;;
-    travel4)
-      pointer_move 2 2
-      expect_running "a move by (2, 2)"
-      pointer_move -2 0  # back to 2 from where it started
-      expect_running "a move back to (0, 2) from the start"
-      end_by_key "a key after the moves" ;;
-    travel5) pointer_move 3 -2; expect_close "a move by (3, -2)" ;;
+    *) pointer_close_rule "$1" pointer_click pointer_move ;;
   esac
 }
 

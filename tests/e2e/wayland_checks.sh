@@ -104,3 +104,21 @@ expect_second_start_defers() {
   running && pass "the first saver runs on" || saver_ended "after the second /s"
   expect_running "the second /s"
 }
+
+# pointer_close_rule SCENARIO CLICK MOVE: with the saver drawing, the input
+# of one pointer rule through the desk's CLICK and MOVE DX DY commands: a
+# click and a 5-pixel move (3, -2) end it; a move by (2, 2) and back to 2
+# from where it started does not, and a key then does.
+pointer_close_rule() {
+  local click="$2" move="$3"
+  case "$1" in
+    click) $click; expect_close "a click" ;;
+    travel4)
+      $move 2 2
+      expect_running "a move by (2, 2)"
+      $move -2 0
+      expect_running "a move back to (0, 2) from the start"
+      end_by_key "a key after the moves" ;;
+    travel5) $move 3 -2; expect_close "a move by (3, -2)" ;;
+  esac
+}
