@@ -33,6 +33,8 @@ fi
 DELAY=2
 work=$(mktemp -d)
 failures=0 watcher_pid='' watcher_log="$work/watcher.log" x11_bus_pid=''
+# shot_until's: no saver of the script's own (the watcher starts them).
+saver_pid=''
 
 cleanup() {
   [ -n "$watcher_pid" ] && kill "$watcher_pid" 2>/dev/null
