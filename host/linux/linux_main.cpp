@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "daemon_front.h"
 #include "daemon_settings.h"
+#include "display_names.h"
 #include "idle/idle_mode.h"
 #include "translation.h"
 #include "virtual_root.h"
@@ -106,12 +107,6 @@ int StartIdleMode(int argumentCount, char** arguments)
         return UNUSABLE_EXIT_CODE;
     }
     return RunIdleMode(seconds);
-}
-
-bool NamesDisplay(const char* variable)
-{
-    const char* name = std::getenv(variable);
-    return name && *name;
 }
 
 // The saver and its preview are pictures for a person: with no display to

@@ -1,5 +1,6 @@
 #include "idle_mode.h"
 
+#include "display_names.h"
 #include "gnome_idle.h"
 #include "idle_keeper.h"
 #include "saver_child.h"
@@ -25,12 +26,6 @@
 namespace {
 
 void Say(const std::string& line) { std::fprintf(stderr, "aokiri: %s\n", line.c_str()); }
-
-bool NamesDisplay(const char* variable)
-{
-    const char* name = std::getenv(variable);
-    return name && *name;
-}
 
 // The session's idle source; null, with `problem` said, when there is none.
 // An X session here: the caller has seen to it that there is a display.
