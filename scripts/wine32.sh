@@ -79,16 +79,24 @@ prepare_wine32() {
   if [ ! -f "$prefix/.ready" ]; then
     rm -rf "$prefix"
     # The launcher leaves out Mono and Gecko, whose installers would wait for a
-    # click. Made without a display: with one, the emulated set-up failed
-    # here three times in three (a child could not load kernel32.dll), and
-    # without one it went through.
-    env -u DISPLAY "$AOKIRI_WINE32" wineboot -i >"$prefix.log" 2>&1 ||
-      { echo "the 32-bit prefix could not be made: wineboot ended with $? ($prefix.log)" >&2; return 1; }
-    # Under emulation the loader stops waiting for the prefix's set-up before
-    # it is done; the desktop and device services then linger. The server
-    # saves the registry when it is stopped.
+    # click; no display, so that no desktop process of the set-up stays on an
+    # X server. wineboot's own end says little: under emulation on a busy
+    # machine the loader stops waiting for the set-up ("boot event wait timed
+    # out"), cannot load kernel32.dll yet and ends with 53, while the set-up
+    # goes on for minutes. So wait for the set-up, then try the prefix.
+    env -u DISPLAY "$AOKIRI_WINE32" wineboot -i >"$prefix.log" 2>&1
+    local booted=$?
     while pgrep -f 'system32.wineboot.exe' >/dev/null; do sleep 5; done
+    # The desktop and device services linger; the server saves the registry
+    # when it is stopped.
     "$AOKIRI_WINESERVER" -k
+    env -u DISPLAY "$AOKIRI_WINE32" cmd /c exit 7 >>"$prefix.log" 2>&1
+    local tried=$?
+    "$AOKIRI_WINESERVER" -k
+    [ "$tried" = 7 ] || {
+      echo "the 32-bit prefix could not be made: wineboot ended with $booted, and a program in the prefix with $tried, not 7 ($prefix.log)" >&2
+      return 1
+    }
     touch "$prefix/.ready"
   fi
   "$AOKIRI_WINESERVER" -p
