@@ -23,7 +23,8 @@ source "$(dirname "$0")/common.sh"
 : "${DISPLAY:?an X server is needed}" "${WINEPREFIX:?a 32-bit Wine prefix is needed}"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+holder=''
+trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
 ini="$WINEPREFIX/drive_c/windows/Wf_Aokiri.ini"
 passed=0 failures=0
 pass() { echo "ok: $*"; passed=$((passed + 1)); }
@@ -53,6 +54,31 @@ prepare_registry() {
     '[HKEY_CURRENT_USER\Software\Wine\AppDefaults\aokiri98.scr]' '"Version"="win98"' '' \
     '[HKEY_CURRENT_USER\Control Panel\Desktop]' '"ScreenSaveUsePassword"=dword:00000001' >"$work/smoke.reg"
   "$wine" regedit /S "$(windows_path "$work/smoke.reg")" && touch "$WINEPREFIX/.smoke-registry"
+}
+
+# Wine's X11 driver clips the pointer to a full-screen window inside an X
+# window of the desktop process's, whose number each process reads once. If
+# that process goes while a saver runs, the saver's next clip or release
+# unmaps a window that is gone, and Xlib's default error handler ends the
+# saver with 1. Under emulation it went: the desktop closes a second after
+# its last program, and a desktop process starts slowly enough for a second
+# one to be started. A desk's desktop stays for the whole session; here a
+# hidden window of the tests' own holds it from the first run to the last.
+hold_desktop() {
+  "$wine" "$helper" desktop >"$work/desktop.txt" 2>/dev/null &
+  holder=$!
+  for _ in $(seq 1200); do
+    [ -s "$work/desktop.txt" ] && return 0
+    kill -0 "$holder" 2>/dev/null || break
+    sleep 0.5
+  done
+  fail "the desktop holder made no window"
+}
+
+release_desktop() {
+  "$wine" "$helper" close DesktopHolder "desktop holder" >/dev/null 2>&1
+  wait_for_exit "$holder" 120 || fail "the desktop holder did not close"
+  holder=''
 }
 
 tails() {
@@ -187,6 +213,7 @@ SetSaverRunning(0)'
     fail "the helper printed: $(tr -d '\r' <"$work/fault.txt")"
 }
 
+step "the desktop, held" hold_desktop
 step "registry" prepare_registry
 step "tails" tails
 step "full screen" full_screen
@@ -195,4 +222,5 @@ step "preview" preview
 step "settings dialog" settings_dialog
 step "Windows 98 password" windows98
 step "fault guard" fault_guard
+step "the desktop, let go" release_desktop
 echo "i686 smoke: $passed passed, $failures failed"
