@@ -23,8 +23,7 @@ source "$(dirname "$0")/common.sh"
 : "${DISPLAY:?an X server is needed}" "${WINEPREFIX:?a 32-bit Wine prefix is needed}"
 
 work=$(mktemp -d)
-holder='' desktop=''
-trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 ini="$WINEPREFIX/drive_c/windows/Wf_Aokiri.ini"
 passed=0 failures=0
 pass() { echo "ok: $*"; passed=$((passed + 1)); }
@@ -54,44 +53,6 @@ prepare_registry() {
     '[HKEY_CURRENT_USER\Software\Wine\AppDefaults\aokiri98.scr]' '"Version"="win98"' '' \
     '[HKEY_CURRENT_USER\Control Panel\Desktop]' '"ScreenSaveUsePassword"=dword:00000001' >"$work/smoke.reg"
   "$wine" regedit /S "$(windows_path "$work/smoke.reg")" && touch "$WINEPREFIX/.smoke-registry"
-}
-
-# Wine's X11 driver clips the pointer to a full-screen window inside an X
-# window of the desktop process's, whose number each process reads once. If
-# that process goes while a saver runs, the saver's next clip or release
-# unmaps a window that is gone, and Xlib's default error handler ends the
-# saver with 1. A desk's desktop stays for the whole session; here a hidden
-# window of the tests' own holds it from the first run to the last.
-#
-# The first program of a new Wine server starts its services, and with them
-# a desktop process that ends with the start-up. A program started while it
-# ends waited here for over a quarter of an hour, and the programs after it
-# ran with no desktop process at all: so the start-up is let run and end
-# first, and only then is the desktop taken.
-desktop_process() { pgrep -f 'qemu-i386.*explorer\.exe /desktop'; }
-no_desktop_process() { ! desktop_process >/dev/null; }
-
-hold_desktop() {
-  "$wine" cmd /c exit 0 >/dev/null 2>&1
-  wait_until 600 no_desktop_process || { fail "the start-up's desktop process did not end"; return; }
-  "$wine" "$helper" desktop >"$work/desktop.txt" 2>/dev/null &
-  holder=$!
-  wait_until 1200 test -s "$work/desktop.txt" || { fail "the desktop holder made no window"; return; }
-  wait_until 600 desktop_process >/dev/null || { fail "no desktop process for the holder's window"; return; }
-  desktop=$(desktop_process)
-  pass "the desktop held by process $desktop"
-}
-
-release_desktop() {
-  [ -n "$desktop" ] || return 0  # holding it failed, and said so
-  if [ "$(desktop_process)" = "$desktop" ]; then
-    pass "one desktop process from the first run to the last"
-  else
-    fail "the desktop process was $desktop, and is now '$(desktop_process)'"
-  fi
-  "$wine" "$helper" close DesktopHolder "desktop holder" >/dev/null 2>&1
-  wait_for_exit "$holder" 120 || fail "the desktop holder did not close"
-  holder=''
 }
 
 tails() {
@@ -226,7 +187,6 @@ SetSaverRunning(0)'
     fail "the helper printed: $(tr -d '\r' <"$work/fault.txt")"
 }
 
-step "the desktop, held" hold_desktop
 step "registry" prepare_registry
 step "tails" tails
 step "full screen" full_screen
@@ -235,5 +195,4 @@ step "preview" preview
 step "settings dialog" settings_dialog
 step "Windows 98 password" windows98
 step "fault guard" fault_guard
-step "the desktop, let go" release_desktop
 echo "i686 smoke: $passed passed, $failures failed"

@@ -8,10 +8,6 @@
 //   parent                    keeps a 320 x 240 window at (100, 100), with no
 //                             frame, until it is closed; prints its number,
 //                             and on closing the preview child it holds
-//   desktop                   keeps a hidden window until it is closed, so
-//                             that Wine's desktop process stays the same for
-//                             the programs started meanwhile; prints its
-//                             number
 //   close CLASS TITLE         posts WM_CLOSE to the top-level window found
 //   preview-shown CLASS TITLE waits until the top-level window found holds
 //                             the saver's preview child; exit code 0 once
@@ -74,7 +70,7 @@ LRESULT CALLBACK HoldProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-int Hold(const char* className, const char* title, DWORD style, int x, int y, int width, int height)
+int Hold(const char* className, const char* title, int x, int y, int width, int height)
 {
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = HoldProc;
@@ -82,7 +78,7 @@ int Hold(const char* className, const char* title, DWORD style, int x, int y, in
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));  // only a drawn frame shows
     windowClass.lpszClassName = className;
     RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, className, title, style, x, y, width, height, nullptr, nullptr,
+    HWND window = CreateWindowExA(0, className, title, WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr,
                                   windowClass.hInstance, nullptr);
     std::printf("%lu\n", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)));
     std::fflush(stdout);
@@ -139,20 +135,13 @@ int main(int argc, char** argv)
 #ifdef _WIN32
     if (argc == 4 && std::strcmp(argv[1], "launch") == 0) return Launch(argv[2], argv[3]);
 #endif
-    if (argc == 3 && std::strcmp(argv[1], "hold") == 0) {
-        return Hold("WindowsScreenSaverClass", argv[2], WS_POPUP | WS_VISIBLE, 0, 0, 64, 64);
-    }
-    if (argc == 2 && std::strcmp(argv[1], "parent") == 0) {
-        return Hold("SettingsPage", "settings page", WS_POPUP | WS_VISIBLE, 100, 100, 320, 240);
-    }
-    if (argc == 2 && std::strcmp(argv[1], "desktop") == 0) {
-        return Hold("DesktopHolder", "desktop holder", WS_POPUP, 0, 0, 1, 1);
-    }
+    if (argc == 3 && std::strcmp(argv[1], "hold") == 0) return Hold("WindowsScreenSaverClass", argv[2], 0, 0, 64, 64);
+    if (argc == 2 && std::strcmp(argv[1], "parent") == 0) return Hold("SettingsPage", "settings page", 100, 100, 320, 240);
     if (argc == 4 && std::strcmp(argv[1], "close") == 0) return !PostMessageA(FindWindowA(argv[2], argv[3]), WM_CLOSE, 0, 0);
     if (argc == 4 && std::strcmp(argv[1], "preview-shown") == 0) return PreviewShown(argv[2], argv[3]);
     if (argc == 2 && std::strcmp(argv[1], "fault") == 0) return FaultInsideGuard();
     std::fprintf(stderr,
-                 "usage: test_helper launch APPLICATION HEX | hold TITLE | parent | desktop | close CLASS TITLE |"
+                 "usage: test_helper launch APPLICATION HEX | hold TITLE | parent | close CLASS TITLE |"
                  " preview-shown CLASS TITLE | fault\n");
     return 2;
 }
